@@ -246,6 +246,10 @@ void EventTreePicture::layOut(const EventTree& tree, const TreePictureOptions& o
         bottom += lineH + 6;
     }
     m_size = QSizeF(std::ceil(width), std::ceil(bottom + kMargin));
+    m_headerBottom = headerBottom + 3;
+    m_bodyTop = shift;
+    m_rowH = rowH;
+    m_rows = int(rows);
     m_highlight = rectOf(options.selected);
 }
 
@@ -269,11 +273,22 @@ QRectF EventTreePicture::rectOf(const TreeElement& element) const
 
 void EventTreePicture::paint(QPainter& painter) const
 {
+    paintBand(painter, -qInf(), qInf());
+}
+
+void EventTreePicture::paintBand(QPainter& painter, double top, double bottom) const
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(QPointF(0, 0), m_size);
+    QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(QPointF(0, 0), m_size);
     const auto visible = [&](const QRectF& r) { return r.adjusted(-2, -2, 2, 2).intersects(clip); };
+    // The lines are cut at the band's edges; a text goes whole into the band its middle lies in.
+    painter.save();
+    if (std::isfinite(top)) {
+        clip = clip.intersected(QRectF(0, top, m_size.width(), bottom - top));
+        painter.setClipRect(clip, Qt::IntersectClip);
+    }
     if (!m_highlight.isNull())
         painter.fillRect(m_highlight, kHighlight);
     painter.setPen(QPen(Qt::black, 1.2));
@@ -282,11 +297,13 @@ void EventTreePicture::paint(QPainter& painter) const
         if (visible(QRectF(l.p1(), l.p2()).normalized()))
             painter.drawLine(l);
     painter.drawRect(m_eventBox);
+    painter.restore();
     QFont regular = font();
     QFont bold = regular;
     bold.setBold(true);
     for (const Text& t : m_texts) {
-        if (t.text.isEmpty() || !visible(t.rect))
+        const double middle = t.rect.center().y();
+        if (t.text.isEmpty() || !visible(t.rect) || middle < top || middle >= bottom)
             continue;
         painter.setFont(t.bold ? bold : regular);
         painter.setPen(t.grey ? kGrey : QColor(Qt::black));
@@ -309,18 +326,48 @@ QImage EventTreePicture::image(double scale) const
     return img;
 }
 
-QImage EventTreePicture::documentImage(double widthPt, double heightPt, int dpi) const
+QVector<QImage> EventTreePicture::documentImages(double widthPt, double heightPt, int dpi) const
 {
     dpi = std::clamp(dpi, 24, 1200);
-    // A logical pixel is 3/4 pt.
+    // A logical pixel is 3/4 pt. Text below about 6 pt (13 px at 0.6) is not read: below that, the tree goes on
+    // over several parts instead.
+    constexpr double kLegible = 0.6;
     const double naturalW = m_size.width() * 0.75;
     const double naturalH = m_size.height() * 0.75;
-    const double factor = std::min({1.0, widthPt / naturalW, heightPt / naturalH});
-    QImage img = image(factor * 0.75 * dpi / 72.0);
+    const double byWidth = std::min(1.0, widthPt / naturalW);
+    const double whole = std::min(byWidth, heightPt / naturalH);
+    const double factor = std::min(byWidth, std::max(kLegible, whole));
+    const double scale = factor * 0.75 * dpi / 72.0;
     const int dotsPerMeter = qRound(dpi / 0.0254);
-    img.setDotsPerMeterX(dotsPerMeter);
-    img.setDotsPerMeterY(dotsPerMeter);
-    return img;
+    const auto stamped = [&](QImage img) {
+        img.setDotsPerMeterX(dotsPerMeter);
+        img.setDotsPerMeterY(dotsPerMeter);
+        return img;
+    };
+    if (factor <= whole || m_rows <= 1)
+        return {stamped(image(scale))};
+
+    // Parts of whole outcome rows under the headers; the first from the body's top, the last to the picture's end.
+    // A text at a cut goes whole into one part: a margin of a line above and below the rows keeps it in the image.
+    const double margin = QFontMetricsF(font()).height();
+    const double band = heightPt / (0.75 * factor) - m_headerBottom - 2 * margin;
+    const int rowsPerPart = std::max(1, int(band / m_rowH));
+    QVector<QImage> parts;
+    for (int first = 0; first < m_rows; first += rowsPerPart) {
+        const double top = first == 0 ? m_headerBottom : m_bodyTop + first * m_rowH;
+        const double bottom = first + rowsPerPart >= m_rows ? m_size.height() : m_bodyTop + (first + rowsPerPart) * m_rowH;
+        const double height = m_headerBottom + 2 * margin + bottom - top;
+        QImage img(qMax(1, qCeil(m_size.width() * scale)), qMax(1, qCeil(height * scale)), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.scale(scale, scale);
+        paintBand(p, 0, m_headerBottom);
+        p.translate(0, m_headerBottom + margin - top);
+        paintBand(p, top, bottom);
+        p.end();
+        parts.append(stamped(img));
+    }
+    return parts;
 }
 
 } // namespace zarnel

@@ -50,8 +50,10 @@ public:
     void paint(QPainter& painter) const;
     // The picture at scale device pixels per logical pixel, on white.
     QImage image(double scale = 1.0) const;
-    // For a document: at most widthPt wide and heightPt tall, never enlarged, at dpi; the image says its size.
-    QImage documentImage(double widthPt, double heightPt, int dpi = 300) const;
+    // For a document, at dpi, each image saying its printed size: the picture at most widthPt wide and heightPt
+    // tall, never enlarged. A tree that would have to shrink below a legible size to fit is cut into parts between
+    // outcome rows, each part under the column headers and at most heightPt tall.
+    QVector<QImage> documentImages(double widthPt, double heightPt, int dpi = 300) const;
 
     // The face of the documents' body text, as the chart pictures use it.
     static QFont font();
@@ -70,6 +72,8 @@ private:
     };
 
     void layOut(const EventTree& tree, const TreePictureOptions& options);
+    // Draws what lies between top and bottom (logical pixels).
+    void paintBand(QPainter& painter, double top, double bottom) const;
 
     QSizeF m_size;
     QVector<QLineF> m_lines;
@@ -77,6 +81,10 @@ private:
     QVector<Area> m_areas;
     QRectF m_eventBox;
     QRectF m_highlight;
+    double m_headerBottom = 0; // the column headers end here
+    double m_bodyTop = 0;      // the first outcome row starts here
+    double m_rowH = 0;
+    int m_rows = 0;
 };
 
 } // namespace zarnel

@@ -29,10 +29,28 @@ QString EventTreeCaption(const EventTree& tree)
     return QStringLiteral("Рис. ____ - Дерево событий «") + tree.name.trimmed() + QStringLiteral("»");
 }
 
-QImage EventTreeDocumentPicture(const EventTree& tree)
+QVector<QImage> EventTreeDocumentPictures(const EventTree& tree)
 {
-    return EventTreePicture(tree).documentImage(kWidthPt, kHeightPt);
+    return EventTreePicture(tree).documentImages(kWidthPt, kHeightPt);
 }
+
+namespace {
+
+// The parts one under another; the last one kept on the page of what follows (the caption).
+bool PastePictures(DocxWriter& w, const QVector<QImage>& pictures)
+{
+    bool pasted = false;
+    for (const QImage& picture : pictures) {
+        w.newBlock();
+        w.centre();
+        pasted = w.pastePicture(picture) || pasted;
+    }
+    if (pasted)
+        w.setKeepWithNext(true);
+    return pasted;
+}
+
+} // namespace
 
 void WriteEventTreeFigures(DocxWriter& w, const QVector<EventTree>& trees)
 {
@@ -40,10 +58,7 @@ void WriteEventTreeFigures(DocxWriter& w, const QVector<EventTree>& trees)
         w.newBlock(12);
         w.append(CRLF);
         w.centre();
-        w.newBlock();
-        w.centre();
-        if (w.pastePicture(EventTreeDocumentPicture(tree)))
-            w.setKeepWithNext(true); // the caption follows on the same page
+        PastePictures(w, EventTreeDocumentPictures(tree));
         w.newBlock(12);
         w.centre();
         w.append(CRLF);
@@ -55,8 +70,20 @@ void WriteEventTreeFigures(DocxWriter& w, const QVector<EventTree>& trees)
 
 bool WriteEventTreeDocument(DocxWriter& document, const EventTree& tree)
 {
-    const QImage picture = EventTreeDocumentPicture(tree);
-    return WriteChartDocument(document, picture, EventTreeCaption(tree), printedWidth(picture));
+    const QVector<QImage> pictures = EventTreeDocumentPictures(tree);
+    if (pictures.size() == 1)
+        return WriteChartDocument(document, pictures.first(), EventTreeCaption(tree), printedWidth(pictures.first()));
+    // The parts of a large tree, then the caption, as the report has them.
+    document.setMargins(42.525);
+    document.setOrientation(DocxWriter::Orientation::Portrait);
+    if (!PastePictures(document, pictures))
+        return false;
+    document.newBlock(12);
+    document.append(CRLF);
+    AppendCaption(document, EventTreeCaption(tree));
+    document.centre();
+    document.boldOff();
+    return true;
 }
 
 void ExportEventTreeToWord(const EventTree& tree)

@@ -16,10 +16,11 @@ namespace zarnel {
 QString EventTreeCaption(const EventTree& tree);
 
 // The tree's picture at print resolution, at most the text width of the page and as tall as leaves room for its
-// caption on the page.
-QImage EventTreeDocumentPicture(const EventTree& tree);
+// caption on the page; a tree too large to be read so is cut into parts of a page each.
+QVector<QImage> EventTreeDocumentPictures(const EventTree& tree);
 
-// Each tree's picture, centred at its natural size (shrunk to the page when larger), with its caption under it.
+// Each tree's picture (or its parts), centred at its natural size (shrunk to the page when larger), with its
+// caption under it.
 void WriteEventTreeFigures(DocxWriter& document, const QVector<EventTree>& trees);
 
 // The one-figure document of a tree; false when there is no picture.

@@ -116,22 +116,38 @@ private Q_SLOTS:
 
     void documentImagesFitThePage()
     {
-        // A small tree keeps its natural size; a large one shrinks to the page, both by width and by height.
+        const auto printed = [](const QImage& image) {
+            return QSizeF(image.width() * 72.0 / (image.dotsPerMeterX() * 0.0254),
+                          image.height() * 72.0 / (image.dotsPerMeterY() * 0.0254));
+        };
+        // A small tree at its natural size, shrunk to the page's width.
         const EventTreePicture small(exampleTree(1, 2, 3));
+        const QVector<QImage> one = small.documentImages(425.2, 600, 300);
+        QCOMPARE(one.size(), 1);
+        QVERIFY(std::fabs(printed(one.first()).width() - std::min(425.2, small.size().width() * 0.75)) < 1);
+        // A tree of 32 outcomes shrinks to the page's height while its text stays legible.
+        const EventTreePicture medium(binaryTree(5));
+        const QVector<QImage> shrunk = medium.documentImages(425.2, 600, 300);
+        QCOMPARE(shrunk.size(), 1);
+        QVERIFY(std::fabs(printed(shrunk.first()).height() - 600) < 1);
+        // One of 256 outcomes goes on over parts of a page each, every outcome row in one of them, whole.
         const EventTreePicture large(binaryTree(8));
-        QVERIFY(large.size().height() > 20 * small.size().height());
-        for (const EventTreePicture* p : {&small, &large}) {
-            const QImage image = p->documentImage(425.2, 600, 300);
-            const double widthPt = image.width() * 72.0 / (image.dotsPerMeterX() * 0.0254);
-            const double heightPt = image.height() * 72.0 / (image.dotsPerMeterY() * 0.0254);
-            QVERIFY2(widthPt <= 425.2 + 1 && heightPt <= 600 + 1, qPrintable(QStringLiteral("%1 x %2").arg(widthPt).arg(heightPt)));
-            if (p == &small)
-                QVERIFY(std::fabs(widthPt - std::min(425.2, p->size().width() * 0.75)) < 1);
-            else
-                QVERIFY(std::fabs(heightPt - 600) < 1);
+        const QVector<QImage> parts = large.documentImages(425.2, 600, 300);
+        QVERIFY(parts.size() > 3);
+        double height = 0;
+        for (const QImage& part : parts) {
+            QVERIFY(printed(part).height() <= 600 + 1);
+            QVERIFY(printed(part).width() <= 425.2 + 1);
+            height += printed(part).height();
         }
-        if (qEnvironmentVariableIsSet("ZARNEL_TREE_PNG"))
+        const double factor = printed(parts.first()).width() / (large.size().width() * 0.75);
+        QVERIFY2(factor >= 0.55, qPrintable(QString::number(factor)));
+        // The headers come again on every part; the rest adds up to the whole picture.
+        QVERIFY(height > large.size().height() * 0.75 * factor);
+        if (qEnvironmentVariableIsSet("ZARNEL_TREE_PNG")) {
             small.image(2).save(qEnvironmentVariable("ZARNEL_TREE_PNG"));
+            parts[1].save(qEnvironmentVariable("ZARNEL_TREE_PNG") + QStringLiteral(".part.png"));
+        }
     }
 };
 
