@@ -21,8 +21,8 @@ constexpr double kEventMax = 170;
 constexpr double kLevelMin = 80;
 constexpr double kLevelMax = 140;
 constexpr double kScenarioMin = 70;
-constexpr double kScenarioMax = 300;
-constexpr double kTitleWidth = 220; // of a scenario title after its number, in the window
+constexpr double kScenarioMax = 420;
+constexpr double kTitleWidth = 330; // of a scenario title after its number, in the window
 constexpr int kNameLines = 2;       // a branch name wraps to this many lines above its line
 constexpr int kEventLines = 4;
 
