@@ -7,6 +7,7 @@
 #include "core/DemoData.h"
 #include "core/EventTreeStore.h"
 #include "core/Shared.h"
+#include "gui/Helpers.h"
 #include "gui/Scripted.h"
 #include "windows/trees/frmDerevo.h"
 
@@ -24,23 +25,14 @@ class tst_TreeScreenshots : public QObject {
 private:
     QString folder;
 
-    void shot(const QString& name)
-    {
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(50);
-        }
-        const QString file = QDir(folder).filePath(name);
-        QVERIFY2(QGuiApplication::primaryScreen()->grabWindow(0).save(file), qPrintable(file));
-    }
+    void shot(const QString& name) { QVERIFY2(testing::saveScreen(folder, name), qPrintable(name)); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        folder = qEnvironmentVariable("ZARNEL_SCREENSHOTS");
+        folder = testing::screenshotFolder();
         if (folder.isEmpty())
             QSKIP("ZARNEL_SCREENSHOTS is not set");
-        QDir().mkpath(folder);
     }
 
     void windowWithTheExampleTree()
