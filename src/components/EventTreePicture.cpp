@@ -95,8 +95,9 @@ void EventTreePicture::layOut(const EventTree& tree, const TreePictureOptions& o
         const QVector<const TreeBranch*>& level = byLevel[l];
         double need = widestWord(bm, tree.questions.value(l)) + 2 * kPad + 4;
         for (const TreeBranch* b : level)
-            need = std::max({need, fm.horizontalAdvance(b->name) / kNameLines + 16, widestWord(fm, b->name) + 2 * kPad + 4,
-                             fm.horizontalAdvance(PlainNumber(b->probability)) + 16});
+            need =
+                std::max({need, fm.horizontalAdvance(b->name) / kNameLines + 16, widestWord(fm, b->name) + 2 * kPad + 4,
+                          fm.horizontalAdvance(PlainNumber(b->probability)) + 16});
         levelW.append(std::clamp(need, kLevelMin, kLevelMax));
         for (const TreeBranch* b : level)
             twoLineNames = twoLineNames || fm.horizontalAdvance(b->name) > levelW.last() - 2 * kPad;
@@ -134,7 +135,9 @@ void EventTreePicture::layOut(const EventTree& tree, const TreePictureOptions& o
 
     // Header.
     const auto addText = [&](const QRectF& rect, const QString& text, int flags, bool isBold = false,
-                             bool grey = false) { m_texts.append({rect, text, flags, isBold, grey}); };
+                             bool grey = false) {
+        m_texts.append({rect, text, flags, isBold, grey});
+    };
     const double headerTop = kMargin;
     double headerH = lineH;
     const auto header = [&](double left, double w, const QString& text, bool grey, int level) {
@@ -149,8 +152,8 @@ void EventTreePicture::layOut(const EventTree& tree, const TreePictureOptions& o
     for (int level = 1; level <= depth; ++level) {
         const QString question = tree.questions.value(level - 1);
         const bool placeholder = question.isEmpty() && options.placeholders;
-        header(forkX[level - 1], levelW[level - 1], placeholder ? QStringLiteral("вопрос уровня %1").arg(level) : question,
-               placeholder, level);
+        header(forkX[level - 1], levelW[level - 1],
+               placeholder ? QStringLiteral("вопрос уровня %1").arg(level) : question, placeholder, level);
     }
     header(outX, frequencyW, frequencyHeader, false, 0);
     header(scenarioX, scenarioW, scenarioHeader, false, 0);
@@ -355,7 +358,8 @@ QVector<QImage> EventTreePicture::documentImages(double widthPt, double heightPt
     QVector<QImage> parts;
     for (int first = 0; first < m_rows; first += rowsPerPart) {
         const double top = first == 0 ? m_headerBottom : m_bodyTop + first * m_rowH;
-        const double bottom = first + rowsPerPart >= m_rows ? m_size.height() : m_bodyTop + (first + rowsPerPart) * m_rowH;
+        const double bottom =
+            first + rowsPerPart >= m_rows ? m_size.height() : m_bodyTop + (first + rowsPerPart) * m_rowH;
         const double height = m_headerBottom + 2 * margin + bottom - top;
         QImage img(qMax(1, qCeil(m_size.width() * scale)), qMax(1, qCeil(height * scale)), QImage::Format_RGB32);
         img.fill(Qt::white);

@@ -7,9 +7,7 @@
 
 namespace zarnel {
 
-EventTreeView::EventTreeView(QWidget* parent)
-    : QWidget(parent)
-    , m_editor(new QLineEdit(this))
+EventTreeView::EventTreeView(QWidget* parent) : QWidget(parent), m_editor(new QLineEdit(this))
 {
     setAutoFillBackground(true);
     QPalette p = palette();

@@ -85,9 +85,12 @@ void checkNode(const EventTree& tree, const std::vector<TreeBranch>& branches, c
         path.append(i);
         const QString name = b.name.trimmed();
         if (name.isEmpty())
-            problems << QStringLiteral("Узел %1: у ветви %2 не введено наименование.").arg(nodeText(tree, node)).arg(i + 1);
+            problems
+                << QStringLiteral("Узел %1: у ветви %2 не введено наименование.").arg(nodeText(tree, node)).arg(i + 1);
         else if (name.size() > kTreeTextLength)
-            problems << QStringLiteral("Ветвь %1: наименование длиннее %2 знаков.").arg(nodeText(tree, path)).arg(kTreeTextLength);
+            problems << QStringLiteral("Ветвь %1: наименование длиннее %2 знаков.")
+                            .arg(nodeText(tree, path))
+                            .arg(kTreeTextLength);
         else if (names.contains(name.toCaseFolded()))
             problems << QStringLiteral("Узел %1: две ветви с наименованием «%2».").arg(nodeText(tree, node), name);
         names.insert(name.toCaseFolded());
@@ -202,7 +205,9 @@ QStringList CheckEventTree(const EventTree& tree)
         problems << QStringLiteral("Частота исходного события «%1» должна быть от %2 до %3 событий в год.")
                         .arg(name, FormatRiskValue(kMinFrequency), QString::number(qint64(kMaxFrequency)));
     if (tree.description.size() > kTreeDescriptionLength)
-        problems << QStringLiteral("Описание исходного события «%1» длиннее %2 знаков.").arg(name).arg(kTreeDescriptionLength);
+        problems << QStringLiteral("Описание исходного события «%1» длиннее %2 знаков.")
+                        .arg(name)
+                        .arg(kTreeDescriptionLength);
     for (int level = 0; level < tree.questions.size(); ++level)
         if (tree.questions[level].size() > kTreeTextLength)
             problems << QStringLiteral("Вопрос уровня %1 длиннее %2 знаков.").arg(level + 1).arg(kTreeTextLength);
@@ -311,7 +316,8 @@ std::optional<QString> SetBranchProbability(EventTree& tree, const BranchPath& p
         if (!b)
             return kNoSuchBranch;
         if (!(probability >= 0 && probability <= 1))
-            return QStringLiteral("Вероятность должна быть числом от 0 до 1 (введено %1).").arg(numberText(probability));
+            return QStringLiteral("Вероятность должна быть числом от 0 до 1 (введено %1).")
+                .arg(numberText(probability));
         auto& siblings = *branchesAt(t, path.first(path.size() - 1));
         b->probability = probability;
         if (siblings.size() == 2)
@@ -421,7 +427,7 @@ std::optional<QString> RemoveLastLevel(EventTree& tree)
         if (depth == 0)
             return QStringLiteral("В дереве нет уровней.");
         const std::function<void(std::vector<TreeBranch>&, int)> cut = [&](std::vector<TreeBranch>& branches,
-                                                                             int level) {
+                                                                           int level) {
             for (TreeBranch& b : branches) {
                 if (level + 1 == depth)
                     b.branches.clear();

@@ -23,9 +23,9 @@ inline constexpr double kProbabilitySumTolerance = 1e-9;
 
 struct TreeBranch {
     QString name;
-    double probability = 0;  // conditional, 0..1
-    qint16 scenarioId = 0;   // tabScen.Id of the linked scenario of the tree's object; 0: none (end branches only)
-    QString scenario;        // its classification number, as read or as a file names it
+    double probability = 0; // conditional, 0..1
+    qint16 scenarioId = 0;  // tabScen.Id of the linked scenario of the tree's object; 0: none (end branches only)
+    QString scenario;       // its classification number, as read or as a file names it
     std::vector<TreeBranch> branches;
 
     bool isEnd() const { return branches.empty(); }
@@ -36,7 +36,7 @@ struct EventTree {
     qint16 id = 0; // 0: not stored yet
     QString name;  // the initiating event, unique in the object
     QString description;
-    double frequency = 0; // of the initiating event, per year
+    double frequency = 0;  // of the initiating event, per year
     QStringList questions; // the question of each level from level 1, as the column headers show them
     std::vector<TreeBranch> branches;
 

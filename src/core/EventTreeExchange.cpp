@@ -34,7 +34,7 @@ struct TreeColumns {
     int tree = -1;
     int frequency = -1;
     int description = -1;
-    QVector<int> branch;      // by level - 1; -1 where missing
+    QVector<int> branch; // by level - 1; -1 where missing
     QVector<int> probability;
     QVector<int> question;
 };
@@ -155,7 +155,8 @@ std::optional<QString> conflictOf(const Group& g, const TreeImportRow& row)
     }
     const Node& end = g.nodes[size_t(node)];
     if (end.endLine)
-        return QStringLiteral("тот же путь %1, что в строке %2.").arg(pathText(g, row.branches, int(row.branches.size())))
+        return QStringLiteral("тот же путь %1, что в строке %2.")
+            .arg(pathText(g, row.branches, int(row.branches.size())))
             .arg(end.endLine);
     if (!end.children.isEmpty())
         return QStringLiteral("путь %1 заканчивается в узле, от которого в строке %2 идут ветви дальше.")
@@ -211,7 +212,10 @@ std::optional<QString> agree(QString& kept, int& keptLine, const QString& given,
     }
     if (kept == given)
         return std::nullopt;
-    return QStringLiteral("%1 %2 отличается от строки %3 (%4).").arg(what, quoted(given)).arg(keptLine).arg(quoted(kept));
+    return QStringLiteral("%1 %2 отличается от строки %3 (%4).")
+        .arg(what, quoted(given))
+        .arg(keptLine)
+        .arg(quoted(kept));
 }
 
 // Reads one row's own cells: the initiating event, its frequency and the path; problems that need no other row.
@@ -332,7 +336,8 @@ TreeImportPlan PlanTreeImport(const SheetData& data)
         return plan;
     }
     if (dataRows > kMaxImportRows) {
-        plan.error = QStringLiteral("В таблице %1 строк, а больше %2 прочитать нельзя.").arg(dataRows).arg(kMaxImportRows);
+        plan.error =
+            QStringLiteral("В таблице %1 строк, а больше %2 прочитать нельзя.").arg(dataRows).arg(kMaxImportRows);
         return plan;
     }
 
@@ -383,9 +388,9 @@ TreeImportPlan PlanTreeImport(const SheetData& data)
                                   .arg(g.line)
                                   .arg(PlainNumber(g.frequency));
             if (row.problem.isEmpty())
-                if (auto problem = agree(g.description, g.descriptionLine,
-                                         ExchangeCellText(cellAt(cells, at.description)), row.line,
-                                         QStringLiteral("описание исходного события")))
+                if (auto problem =
+                        agree(g.description, g.descriptionLine, ExchangeCellText(cellAt(cells, at.description)),
+                              row.line, QStringLiteral("описание исходного события")))
                     row.problem = *problem;
             for (int level = 1; level <= at.question.size() && row.problem.isEmpty(); ++level) {
                 while (g.questions.size() < level) {

@@ -27,7 +27,7 @@ struct TreeImportRow {
     QString tree; // the initiating event
     QStringList branches;
     QVector<double> probabilities;
-    QString scenario; // classification number; empty: an outcome without a scenario
+    QString scenario;     // classification number; empty: an outcome without a scenario
     double frequency = 0; // of the outcome, from this row alone
     QString problem;      // why the row cannot be stored; empty when it can
 };
@@ -35,8 +35,8 @@ struct TreeImportRow {
 struct TreeImportPlan {
     QString error; // the table as a whole cannot be imported; rows is then empty
     QVector<TreeImportRow> rows;
-    QStringList nodeProblems; // problems of a node that several rows share, each naming the node
-    QVector<EventTree> trees; // linked by classification number
+    QStringList nodeProblems;         // problems of a node that several rows share, each naming the node
+    QVector<EventTree> trees;         // linked by classification number
     QVector<ScenarioEntry> scenarios; // with the outcomes' frequencies
     // One reason per line: "Строка 5: …" for the rows, then the nodes' ones.
     QStringList problems() const;

@@ -60,13 +60,15 @@ QVector<EventTree> readTrees(const Connection& c, qint16 objectId, std::optional
         return trees;
     const QString which = only ? QStringLiteral(" AND Id_der=%1").arg(*only) : QString();
     QHash<int, RowsByParent> rowsByTree;
-    for (const QSqlRecord& r : c.select(QStringLiteral("SELECT * FROM tabVetv WHERE Id_obj=?") + which, {int(objectId)})) {
+    for (const QSqlRecord& r :
+         c.select(QStringLiteral("SELECT * FROM tabVetv WHERE Id_obj=?") + which, {int(objectId)})) {
         BranchRow row{FieldInt16(r, "Id"), FieldInt16(r, "Poz"), FieldText(r, "Name"), FieldDouble(r, "Ver"),
                       FieldInt16(r, "Id_scen")};
         rowsByTree[FieldInt16(r, "Id_der")][FieldInt16(r, "Id_rod")].append(row);
     }
     QHash<int, QStringList> questions;
-    for (const QSqlRecord& r : c.select(QStringLiteral("SELECT * FROM tabVopros WHERE Id_obj=?") + which, {int(objectId)})) {
+    for (const QSqlRecord& r :
+         c.select(QStringLiteral("SELECT * FROM tabVopros WHERE Id_obj=?") + which, {int(objectId)})) {
         const int level = FieldInt16(r, "Uroven");
         if (level < 1 || level > kMaxTreeLevels)
             continue;
@@ -233,7 +235,8 @@ void EnsureEventTreeTables(Connection& c)
               type.real + treeKeys + ")"}},
             {QStringLiteral("tabVetv"),
              {"CREATE TABLE tabVetv (Id_obj SMALLINT, Id_der SMALLINT, Id SMALLINT, Id_rod SMALLINT, Poz SMALLINT, "
-              "Name " + type.name + ", Ver " + type.real + ", Id_scen SMALLINT" + rowKeys("Id") + ")",
+              "Name " +
+                  type.name + ", Ver " + type.real + ", Id_scen SMALLINT" + rowKeys("Id") + ")",
               QStringLiteral("CREATE INDEX ixVetv ON tabVetv (Id_obj, Id_der)"),
               QStringLiteral("CREATE INDEX ixVetvScen ON tabVetv (Id_obj, Id_scen)")}},
             {QStringLiteral("tabVopros"),
@@ -364,9 +367,8 @@ TreeImportOutcome StoreEventTrees(Connection& c, qint16 objectId, const QVector<
     QHash<QString, qint16> replaced; // case-folded initiating event -> key
     for (const EventTree& tree : trees) {
         const QString folded = tree.name.trimmed().toCaseFolded();
-        const auto same = std::find_if(kept.begin(), kept.end(), [&](const EventTree& s) {
-            return s.name.trimmed().toCaseFolded() == folded;
-        });
+        const auto same = std::find_if(kept.begin(), kept.end(),
+                                       [&](const EventTree& s) { return s.name.trimmed().toCaseFolded() == folded; });
         if (same == kept.end())
             continue;
         replaced.insert(folded, same->id);

@@ -52,7 +52,8 @@ TreeSaveOutcome LinkOutcomeToScenario(Connection& c, qint16 objectId, const Even
 
 // Removes the tree; its scenarios stay as ordinary ones with their last frequency. False (nothing removed) when
 // it is no longer the one asRead holds.
-bool DeleteEventTree(Connection& c, qint16 objectId, qint16 treeId, const std::optional<EventTree>& asRead = std::nullopt);
+bool DeleteEventTree(Connection& c, qint16 objectId, qint16 treeId,
+                     const std::optional<EventTree>& asRead = std::nullopt);
 
 struct TreeImportOutcome {
     int treesAdded = 0;

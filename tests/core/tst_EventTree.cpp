@@ -87,30 +87,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QString>("message");
-        QTest::newRow("sum 1,2") << Edit([](EventTree& t) { return SetNodeProbabilities(t, {}, {0.4, 0.8}); })
+        QTest::newRow("sum 1,2") << Edit([](EventTree& t) {
+            return SetNodeProbabilities(t, {}, {0.4, 0.8});
+        })
                                  << QStringLiteral("Узел «Полное разрушение резервуара»: сумма вероятностей ветвей "
                                                    "равна 1,2, а должна быть равна 1.");
         QTest::newRow("probability 1,5") << Edit([](EventTree& t) { return SetBranchProbability(t, kExplosion, 1.5); })
                                          << QStringLiteral("Вероятность должна быть числом от 0 до 1 (введено 1,5).");
-        QTest::newRow("three branches off 1") << Edit([](EventTree& t) {
-            // A node of three: the new branch takes 0,1 from nobody.
-            std::vector<TreeBranch>& root = t.branches;
-            root.push_back(root[0]);
-            root[2].name = QStringLiteral("третья");
-            root[2].probability = 0;
-            root[2].scenarioId = 0;
-            const EventTree three = t;
-            const auto refusal = SetBranchProbability(t, {2}, 0.1);
-            if (t == three)
-                t = exampleTree(1, 2, 3); // unchanged: back to what the test compares with
-            return refusal;
-        }) << QStringLiteral("Узел «Полное разрушение резервуара»: сумма вероятностей ветвей равна 1,1, а должна быть "
-                             "равна 1.");
-        QTest::newRow("name taken") << Edit([](EventTree& t) {
-            return RenameBranch(t, kNoIgnition, QStringLiteral("Отложенное Воспламенение"));
-        }) << QStringLiteral("Ветвь «Отложенное Воспламенение» уже есть в узле «Полное разрушение резервуара → нет "
-                             "немедленного воспламенения»: выберите другое наименование.");
-        QTest::newRow("empty name") << Edit([](EventTree& t) { return RenameBranch(t, kExplosion, QStringLiteral(" ")); })
+        QTest::newRow("three branches off 1")
+            << Edit([](EventTree& t) {
+                   // A node of three: the new branch takes 0,1 from nobody.
+                   std::vector<TreeBranch>& root = t.branches;
+                   root.push_back(root[0]);
+                   root[2].name = QStringLiteral("третья");
+                   root[2].probability = 0;
+                   root[2].scenarioId = 0;
+                   const EventTree three = t;
+                   const auto refusal = SetBranchProbability(t, {2}, 0.1);
+                   if (t == three)
+                       t = exampleTree(1, 2, 3); // unchanged: back to what the test compares with
+                   return refusal;
+               })
+            << QStringLiteral("Узел «Полное разрушение резервуара»: сумма вероятностей ветвей равна 1,1, а должна быть "
+                              "равна 1.");
+        QTest::newRow("name taken")
+            << Edit([](EventTree& t) {
+                   return RenameBranch(t, kNoIgnition, QStringLiteral("Отложенное Воспламенение"));
+               })
+            << QStringLiteral("Ветвь «Отложенное Воспламенение» уже есть в узле «Полное разрушение резервуара → нет "
+                              "немедленного воспламенения»: выберите другое наименование.");
+        QTest::newRow("empty name") << Edit([](EventTree& t) {
+            return RenameBranch(t, kExplosion, QStringLiteral(" "));
+        })
                                     << QStringLiteral("Узел «Полное разрушение резервуара → нет немедленного "
                                                       "воспламенения → отложенное воспламенение»: у ветви 1 не "
                                                       "введено наименование.");
@@ -122,16 +130,18 @@ private Q_SLOTS:
             << QStringLiteral("Вероятность ветви «немедленное воспламенение» равна 0,2: без нее сумма вероятностей "
                               "ветвей узла не будет равна 1. Сначала передайте ее вероятность другим ветвям узла "
                               "(задайте ей вероятность 0) или удалите разветвление целиком.");
-        QTest::newRow("split an inner branch") << Edit([](EventTree& t) { return SplitBranch(t, kDelayed); })
-                                               << QStringLiteral("Ветвь «Полное разрушение резервуара → нет немедленного "
-                                                                 "воспламенения → отложенное воспламенение» уже "
-                                                                 "разветвлена.");
+        QTest::newRow("split an inner branch")
+            << Edit([](EventTree& t) { return SplitBranch(t, kDelayed); })
+            << QStringLiteral("Ветвь «Полное разрушение резервуара → нет немедленного "
+                              "воспламенения → отложенное воспламенение» уже "
+                              "разветвлена.");
         QTest::newRow("ninth level") << Edit([](EventTree& t) {
             t = deepTree(8);
             return SplitBranch(t, BranchPath(8, 0));
         }) << QStringLiteral("Дерево не может иметь больше 8 уровней.");
-        QTest::newRow("link an inner branch") << Edit([](EventTree& t) { return LinkOutcome(t, kDelayed, 4, "С4"); })
-                                              << QStringLiteral("Со сценарием связывается только конечная ветвь (исход).");
+        QTest::newRow("link an inner branch")
+            << Edit([](EventTree& t) { return LinkOutcome(t, kDelayed, 4, "С4"); })
+            << QStringLiteral("Со сценарием связывается только конечная ветвь (исход).");
     }
 
     void refusedEdits()
@@ -166,8 +176,8 @@ private Q_SLOTS:
         // The sum of the outcomes is checked only for a tree whose nodes are sound.
         QVERIFY(!problems.join(u'\n').contains(QStringLiteral("Сумма частот исходов")));
         EventTree nine = deepTree(8);
-        nine.branches[0].branches[0].branches[0].branches[0].branches[0].branches[0].branches[0].branches[0].branches = {
-            TreeBranch{QStringLiteral("a"), 1, 0, {}, {}}};
+        nine.branches[0].branches[0].branches[0].branches[0].branches[0].branches[0].branches[0].branches[0].branches =
+            {TreeBranch{QStringLiteral("a"), 1, 0, {}, {}}};
         QCOMPARE(CheckEventTree(nine),
                  QStringList{QStringLiteral("Дерево «Глубокое» имеет 9 уровней, а может иметь не больше 8.")});
     }

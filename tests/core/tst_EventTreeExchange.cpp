@@ -36,8 +36,8 @@ SheetData table(const QList<QStringList>& rows)
     return d;
 }
 
-const QStringList kHeader{"Исходное событие", "Частота, 1/год", "Ветвь 1", "Вероятность 1", "Ветвь 2",
-                          "Вероятность 2", "Классификационный номер", "Погибшие, чел."};
+const QStringList kHeader{"Исходное событие", "Частота, 1/год",          "Ветвь 1",       "Вероятность 1", "Ветвь 2",
+                          "Вероятность 2",    "Классификационный номер", "Погибшие, чел."};
 
 // The trees without their keys and links by key: what two program folders can share.
 QVector<EventTree> portable(QVector<EventTree> trees)
@@ -176,7 +176,8 @@ private Q_SLOTS:
             << QList<QStringList>{{t, "1E-4", "да", "0,3", "", "", "", ""}, {t, "2E-4", "нет", "0,7", "", "", "", ""}}
             << QStringLiteral("Строка 3: частота исходного события «Выброс» (0,0002) отличается от строки 2 (0,0001).");
         QTest::newRow("one scenario, two outcomes")
-            << QList<QStringList>{{t, "1E-4", "да", "0,3", "", "", "С1", "1"}, {t, "1E-4", "нет", "0,7", "", "", "с1", ""}}
+            << QList<QStringList>{{t, "1E-4", "да", "0,3", "", "", "С1", "1"},
+                                  {t, "1E-4", "нет", "0,7", "", "", "с1", ""}}
             << QStringLiteral("Строка 3: сценарий «с1» уже указан в строке 2: сценарий получает частоту только от "
                               "одного исхода.");
         QTest::newRow("scenario without a branch") << QList<QStringList>{{t, "1E-4", "", "", "", "", "С1", "1"}}
@@ -241,10 +242,11 @@ private Q_SLOTS:
                                                     {"Выброс", "1E-4", "нет", "0,7", "", "", "С9", "1"}}));
         QVERIFY(!plan.refused());
         CheckTreesAgainstObject(c, tank.id(), plan);
-        QCOMPARE(plan.problems(), QStringList{QStringLiteral(
-                                      "Строка 2: сценарий «С2» уже связан с исходом «Полное разрушение резервуара → нет "
-                                      "немедленного воспламенения → отложенное воспламенение → взрыв» дерева, которого "
-                                      "нет в таблице.")});
+        QCOMPARE(plan.problems(),
+                 QStringList{
+                     QStringLiteral("Строка 2: сценарий «С2» уже связан с исходом «Полное разрушение резервуара → нет "
+                                    "немедленного воспламенения → отложенное воспламенение → взрыв» дерева, которого "
+                                    "нет в таблице.")});
         // Stored anyway, the store refuses the same and writes nothing.
         const QStringList before = dumpTable("tabScen") + dumpTable("tabVetv");
         const TreeImportOutcome outcome = StoreTreeImport(c, tank.id(), plan);

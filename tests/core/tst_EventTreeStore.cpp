@@ -143,27 +143,33 @@ private Q_SLOTS:
         QTest::newRow("sum 1,2") << Spoil([](EventTree& t) { t.branches[0].probability = 0.4; })
                                  << QStringLiteral("Узел «Полное разрушение резервуара»: сумма вероятностей ветвей "
                                                    "равна 1,2, а должна быть равна 1.");
-        QTest::newRow("probability 1,5") << Spoil([](EventTree& t) {
-            t.branches[1].branches[0].branches[0].probability = 1.5;
-            t.branches[1].branches[0].branches[1].probability = -0.5;
-        }) << QStringLiteral("Ветвь «Полное разрушение резервуара → нет немедленного воспламенения → отложенное "
-                             "воспламенение → взрыв»: вероятность 1,5 вне пределов от 0 до 1.");
+        QTest::newRow("probability 1,5")
+            << Spoil([](EventTree& t) {
+                   t.branches[1].branches[0].branches[0].probability = 1.5;
+                   t.branches[1].branches[0].branches[1].probability = -0.5;
+               })
+            << QStringLiteral("Ветвь «Полное разрушение резервуара → нет немедленного воспламенения → отложенное "
+                              "воспламенение → взрыв»: вероятность 1,5 вне пределов от 0 до 1.");
         // Key 4 is a scenario of the other object only.
-        QTest::newRow("scenario of another object") << Spoil([](EventTree& t) {
-            t.branches[1].branches[1].scenarioId = 4;
-            t.branches[1].branches[1].scenario = QStringLiteral("С4");
-        }) << QStringLiteral("Исход «Полное разрушение резервуара → нет немедленного воспламенения → нет "
-                             "воспламенения»: у объекта нет сценария «С4».");
-        QTest::newRow("one scenario, two outcomes") << Spoil([](EventTree& t) {
-            t.branches[1].branches[1].scenarioId = 1;
-        }) << QStringLiteral("Сценарий «С1» уже связан с исходом «Полное разрушение резервуара → немедленное "
-                             "воспламенение»: сценарий получает частоту только от одного исхода.");
-        QTest::newRow("linked outcome of frequency 0") << Spoil([](EventTree& t) {
-            t.branches[0].probability = 0;
-            t.branches[1].probability = 1;
-        }) << QStringLiteral("Частота исхода «Полное разрушение резервуара → немедленное воспламенение» (сценарий "
-                             "«С1») была бы 0, а частота сценария должна быть не меньше 1,000E-50: отвяжите сценарий "
-                             "или задайте вероятность больше 0.");
+        QTest::newRow("scenario of another object")
+            << Spoil([](EventTree& t) {
+                   t.branches[1].branches[1].scenarioId = 4;
+                   t.branches[1].branches[1].scenario = QStringLiteral("С4");
+               })
+            << QStringLiteral("Исход «Полное разрушение резервуара → нет немедленного воспламенения → нет "
+                              "воспламенения»: у объекта нет сценария «С4».");
+        QTest::newRow("one scenario, two outcomes")
+            << Spoil([](EventTree& t) { t.branches[1].branches[1].scenarioId = 1; })
+            << QStringLiteral("Сценарий «С1» уже связан с исходом «Полное разрушение резервуара → немедленное "
+                              "воспламенение»: сценарий получает частоту только от одного исхода.");
+        QTest::newRow("linked outcome of frequency 0")
+            << Spoil([](EventTree& t) {
+                   t.branches[0].probability = 0;
+                   t.branches[1].probability = 1;
+               })
+            << QStringLiteral("Частота исхода «Полное разрушение резервуара → немедленное воспламенение» (сценарий "
+                              "«С1») была бы 0, а частота сценария должна быть не меньше 1,000E-50: отвяжите сценарий "
+                              "или задайте вероятность больше 0.");
         QTest::newRow("initiating event taken") << Spoil([](EventTree& t) {
             t.id = 0;
             t.name = QStringLiteral("ГОРЕНИЕ ПРОЛИВА");
@@ -237,7 +243,8 @@ private Q_SLOTS:
         read = ReadEventTree(c, m_obj, 1).value();
         QCOMPARE(BranchAt(read, kNoIgnition)->scenarioId, created.id);
         const QStringList before = everything();
-        const TreeSaveOutcome twice = LinkOutcomeToScenario(c, m_obj, read, kNoIgnition, QStringLiteral("С1"), {}, read);
+        const TreeSaveOutcome twice =
+            LinkOutcomeToScenario(c, m_obj, read, kNoIgnition, QStringLiteral("С1"), {}, read);
         QVERIFY(!twice.saved());
         QCOMPARE(everything(), before);
     }
@@ -297,7 +304,8 @@ private Q_SLOTS:
         DeleteObject(c, m_obj);
         QVERIFY(ReadEventTrees(c, m_obj).isEmpty());
         for (const char* table : {"tabDerevo", "tabVetv", "tabVopros"})
-            QCOMPARE(countRows(QStringLiteral("select * from %1 where Id_obj=%2").arg(QLatin1String(table)).arg(m_obj)), 0);
+            QCOMPARE(countRows(QStringLiteral("select * from %1 where Id_obj=%2").arg(QLatin1String(table)).arg(m_obj)),
+                     0);
         QCOMPARE(ReadEventTrees(c, m_other).size(), 1);
         QCOMPARE(ReadEventTrees(c, *copy).size(), 1);
     }

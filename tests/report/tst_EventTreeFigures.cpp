@@ -84,13 +84,15 @@ private Q_SLOTS:
         const QStringList lines = withoutPictureWidths(reader);
         const qsizetype table = lines.indexOf(QStringLiteral("<table 4x3>"));
         QVERIFY(table > 0);
-        const QStringList figures = manual
-            ? QStringList{"[*]|-|12|center", "Рис. ____ - Дерево событий «Полное разрушение резервуара»|-|12|center",
-                          "|-|12|center", "[*]|-|12|center",
-                          "Рис. ____ - Дерево событий «Разгерметизация трубопровода»|-|12|center"}
-            : QStringList{"[*]|-|12|center", "Рисунок 1 – Дерево событий «Полное разрушение резервуара»|-|12|center",
-                          "|-|12|center", "[*]|-|12|center",
-                          "Рисунок 2 – Дерево событий «Разгерметизация трубопровода»|-|12|center"};
+        const QStringList figures =
+            manual ? QStringList{"[*]|-|12|center",
+                                 "Рис. ____ - Дерево событий «Полное разрушение резервуара»|-|12|center",
+                                 "|-|12|center", "[*]|-|12|center",
+                                 "Рис. ____ - Дерево событий «Разгерметизация трубопровода»|-|12|center"}
+                   : QStringList{"[*]|-|12|center",
+                                 "Рисунок 1 – Дерево событий «Полное разрушение резервуара»|-|12|center",
+                                 "|-|12|center", "[*]|-|12|center",
+                                 "Рисунок 2 – Дерево событий «Разгерметизация трубопровода»|-|12|center"};
         QCOMPARE(lines.mid(table + 2, figures.size()), figures);
         QVERIFY(lines.at(table + 2 + figures.size() + 1).startsWith(QStringLiteral("Количество людей")));
         // The charts' figures count on after the trees'.
@@ -143,7 +145,8 @@ private Q_SLOTS:
         QVERIFY(reader.load(saved));
         const QStringList lines = withoutPictureWidths(reader);
         QCOMPARE(lines.first(), QStringLiteral("[*]|-|12|center"));
-        QVERIFY(lines.contains(QStringLiteral("Рисунок 1 – Дерево событий «Полное разрушение резервуара»|-|12|center")));
+        QVERIFY(
+            lines.contains(QStringLiteral("Рисунок 1 – Дерево событий «Полное разрушение резервуара»|-|12|center")));
         const DocxReader::Picture picture = reader.paragraphs().first().pictures.first();
         // The picture keeps its proportions at the width the tree needs, within the page.
         QVERIFY(picture.widthPt > 300 && picture.widthPt <= 425.3);

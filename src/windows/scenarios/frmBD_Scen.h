@@ -83,7 +83,7 @@ public:
     QAction* mnuImport;
     QAction* mnuPaste;
     QAction* mnuExport;
-    QAction* mnuTrees; // "Деревья событий..."
+    QAction* mnuTrees;  // "Деревья событий..."
     QLabel* Label_Tree; // beside the frequency of a scenario an event tree gives it: which tree
 
 public Q_SLOTS:

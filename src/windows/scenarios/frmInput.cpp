@@ -7,8 +7,8 @@
 #include "core/Shared.h"
 #include "windows/results/BuildDiagrams.h"
 #include "windows/results/frmKriterii.h"
-#include "windows/trees/frmDerevo.h"
 #include "windows/scenarios/frmBD_Scen.h"
+#include "windows/trees/frmDerevo.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -90,8 +90,9 @@ frmDerevo::frmDerevo()
     picTree = new EventTreeView;
     scrTree->setWidget(picTree);
     right->addWidget(scrTree, 1);
-    Label4 = new QLabel(QStringLiteral("Двойной щелчок изменяет наименование, частоту, вопрос уровня, вероятность или "
-                                       "сценарий исхода; правая кнопка мыши открывает команды ветви, исхода и уровня."));
+    Label4 =
+        new QLabel(QStringLiteral("Двойной щелчок изменяет наименование, частоту, вопрос уровня, вероятность или "
+                                  "сценарий исхода; правая кнопка мыши открывает команды ветви, исхода и уровня."));
     Label4->setWordWrap(true);
     right->addWidget(Label4);
     body->addWidget(Frame2, 1);
@@ -252,8 +253,8 @@ bool frmDerevo::confirmUnlinking(const QVector<qint16>& scenarios)
     if (scenarios.isEmpty())
         return true;
     const QString text = (scenarios.size() == 1 ? QStringLiteral("Сценарий %1 перестанет получать частоту от дерева "
-                                                                  "событий и станет обычным сценарием с последней "
-                                                                  "частотой. Продолжить?")
+                                                                 "событий и станет обычным сценарием с последней "
+                                                                 "частотой. Продолжить?")
                                                 : QStringLiteral("Сценарии %1 перестанут получать частоту от дерева "
                                                                  "событий и станут обычными сценариями с последней "
                                                                  "частотой. Продолжить?"))
@@ -266,9 +267,8 @@ void frmDerevo::Command1_Click()
     EventTree t;
     for (int n = 1;; ++n) {
         t.name = n == 1 ? QStringLiteral("Новое исходное событие") : QStringLiteral("Новое исходное событие %1").arg(n);
-        if (std::none_of(m_trees.begin(), m_trees.end(), [&](const EventTree& s) {
-                return s.name.toCaseFolded() == t.name.toCaseFolded();
-            }))
+        if (std::none_of(m_trees.begin(), m_trees.end(),
+                         [&](const EventTree& s) { return s.name.toCaseFolded() == t.name.toCaseFolded(); }))
             break;
     }
     t.frequency = 1e-4;
@@ -564,7 +564,8 @@ QMenu* frmDerevo::elementMenu(const TreeElement& element)
         add(QStringLiteral("Добавить ветвь в узел"), [this, path] { addBranch(path); });
         add(QStringLiteral("Удалить ветвь"), [this, path] { removeBranch(path); });
         if (b->isEnd())
-            add(QStringLiteral("Разделить ветвь (добавить уровень)"), [this, path] { splitBranch(path); },
+            add(
+                QStringLiteral("Разделить ветвь (добавить уровень)"), [this, path] { splitBranch(path); },
                 path.size() < kMaxTreeLevels);
         else
             add(QStringLiteral("Удалить разветвление после ветви"), [this, path] { removeFork(path); });
@@ -588,15 +589,18 @@ QMenu* frmDerevo::elementMenu(const TreeElement& element)
             link->addSeparator();
         QAction* typed = link->addAction(QStringLiteral("Номер сценария, новый или имеющийся..."));
         connect(typed, &QAction::triggered, this, [this, path] { editScenarioNumber(path); });
-        add(QStringLiteral("Отвязать сценарий"), [this, path] { unlinkScenario(path); }, b->scenarioId != 0);
+        add(
+            QStringLiteral("Отвязать сценарий"), [this, path] { unlinkScenario(path); }, b->scenarioId != 0);
         menu->addSeparator();
-        add(QStringLiteral("Разделить исход (добавить уровень)"), [this, path] { splitBranch(path); },
+        add(
+            QStringLiteral("Разделить исход (добавить уровень)"), [this, path] { splitBranch(path); },
             path.size() < kMaxTreeLevels);
         break;
     }
     case TreeElement::Question:
         add(QStringLiteral("Изменить вопрос уровня"), editElement(element));
-        add(QStringLiteral("Удалить уровень"), [this] { removeLastLevel(); }, element.level == TreeDepth(*t));
+        add(
+            QStringLiteral("Удалить уровень"), [this] { removeLastLevel(); }, element.level == TreeDepth(*t));
         break;
     case TreeElement::None:
         break;
@@ -613,9 +617,9 @@ void frmDerevo::picTree_Menu(const TreeElement& element, const QPoint& globalPos
 
 void frmDerevo::mnuImport_Click()
 {
-    const QString path = fileDialogs().getOpenFileName(
-        QStringLiteral("Импорт деревьев событий"), QFileInfo(ProposedDocumentPath(QString())).absolutePath(),
-        QStringLiteral("Таблицы (*.xlsx *.ods *.csv);;Все файлы (*)"));
+    const QString path = fileDialogs().getOpenFileName(QStringLiteral("Импорт деревьев событий"),
+                                                       QFileInfo(ProposedDocumentPath(QString())).absolutePath(),
+                                                       QStringLiteral("Таблицы (*.xlsx *.ods *.csv);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     TreeImportPlan plan = PlanTreeImportFile(path);

@@ -79,10 +79,10 @@ public Q_SLOTS:
     void editDescription();
     void editNodeProbabilities(const zarnel::BranchPath& branch); // "0,2; 0,3; 0,5" over the node's first branch
     void editScenarioNumber(const zarnel::BranchPath& outcome);
-    void addBranch(const zarnel::BranchPath& branch);    // to the node the branch leaves
+    void addBranch(const zarnel::BranchPath& branch); // to the node the branch leaves
     void removeBranch(const zarnel::BranchPath& branch);
-    void splitBranch(const zarnel::BranchPath& branch);  // empty: the initiating event's first split
-    void removeFork(const zarnel::BranchPath& node);     // everything below
+    void splitBranch(const zarnel::BranchPath& branch); // empty: the initiating event's first split
+    void removeFork(const zarnel::BranchPath& node);    // everything below
     void removeLastLevel();
     void linkScenario(const zarnel::BranchPath& outcome, qint16 scenarioId);
     void unlinkScenario(const zarnel::BranchPath& outcome);

@@ -100,8 +100,8 @@ void frmImportTrees::Preview(const TreeImportPlan& plan, const QString& source, 
         }
     }
 
-    const int refusedRows =
-        int(std::count_if(plan.rows.begin(), plan.rows.end(), [](const TreeImportRow& r) { return !r.problem.isEmpty(); }));
+    const int refusedRows = int(
+        std::count_if(plan.rows.begin(), plan.rows.end(), [](const TreeImportRow& r) { return !r.problem.isEmpty(); }));
     QString note = QStringLiteral("Строк: %1, деревьев событий: %2, сценариев: %3.")
                        .arg(plan.rows.size())
                        .arg(plan.trees.size())

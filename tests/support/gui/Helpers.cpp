@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
-#include <QEvent>
 #include <cstdlib>
 
 namespace testing {

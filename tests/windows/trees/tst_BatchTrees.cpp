@@ -77,7 +77,9 @@ private Q_SLOTS:
         const QStringList header{"Исходное событие", "Частота, 1/год", "Ветвь 1", "Вероятность 1",
                                  "Классификационный номер"};
         QTest::newRow("sum and probability, new object")
-            << QVector<QStringList>{header, {"А", "1E-4", "да", "0,4", ""}, {"А", "1E-4", "нет", "0,8", ""},
+            << QVector<QStringList>{header,
+                                    {"А", "1E-4", "да", "0,4", ""},
+                                    {"А", "1E-4", "нет", "0,8", ""},
                                     {"Б", "1E-4", "да", "1,5", ""}}
             << "Новый объект"
             << "Строка 4: вероятность ветви «да» должна быть числом от 0 до 1.\n"
@@ -109,11 +111,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("out");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("xlsx") << "Резервуарный парк" << "деревья.xlsx" << int(BatchReportDone);
-        QTest::newRow("csv, any letter case") << "РЕЗЕРВУАРНЫЙ ПАРК" << "деревья.CSV" << int(BatchReportDone);
-        QTest::newRow("no such object") << "Склад" << "деревья.xlsx" << int(BatchReportNoObject);
-        QTest::newRow("other type") << "Резервуарный парк" << "деревья.docx" << int(BatchReportUsage);
-        QTest::newRow("folder missing") << "Резервуарный парк" << "нет/деревья.xlsx" << int(BatchReportWriteFailed);
+        QTest::newRow("xlsx") << "Резервуарный парк"
+                              << "деревья.xlsx" << int(BatchReportDone);
+        QTest::newRow("csv, any letter case") << "РЕЗЕРВУАРНЫЙ ПАРК"
+                                              << "деревья.CSV" << int(BatchReportDone);
+        QTest::newRow("no such object") << "Склад"
+                                        << "деревья.xlsx" << int(BatchReportNoObject);
+        QTest::newRow("other type") << "Резервуарный парк"
+                                    << "деревья.docx" << int(BatchReportUsage);
+        QTest::newRow("folder missing") << "Резервуарный парк"
+                                        << "нет/деревья.xlsx" << int(BatchReportWriteFailed);
     }
 
     void exportExitCodes()
@@ -135,13 +142,13 @@ private Q_SLOTS:
         QTest::newRow("none of ours") << QStringList{"--import", "x.csv", "--object", "А"} << -1;
         QTest::newRow("both") << QStringList{"--import-trees", "x.csv", "--export-trees", "А"} << 1;
         QTest::newRow("with the scenario import") << QStringList{"--import-trees", "x.csv", "--import", "y.csv"} << 1;
-        QTest::newRow("import with --out") << QStringList{"--import-trees", "x.csv", "--object", "А", "--out", "y"} << 1;
-        QTest::newRow("export with --people") << QStringList{"--export-trees", "А", "--out", "y.xlsx", "--people", "3"}
-                                              << 1;
+        QTest::newRow("import with --out")
+            << QStringList{"--import-trees", "x.csv", "--object", "А", "--out", "y"} << 1;
+        QTest::newRow("export with --people")
+            << QStringList{"--export-trees", "А", "--out", "y.xlsx", "--people", "3"} << 1;
         QTest::newRow("import without an object") << QStringList{"--import-trees", "x.csv"} << 1;
-        QTest::newRow("import with bad people") << QStringList{"--import-trees", "x.csv", "--object", "А", "--people",
-                                                               "много"}
-                                                << 1;
+        QTest::newRow("import with bad people")
+            << QStringList{"--import-trees", "x.csv", "--object", "А", "--people", "много"} << 1;
     }
 
     void optionsThatDoNotGoTogether()

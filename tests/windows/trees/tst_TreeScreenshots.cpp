@@ -1,6 +1,7 @@
 // Screenshots of the window «Деревья событий» for the documentation: the sample object with the tree of a tank's
 // full rupture. Runs only when ZARNEL_SCREENSHOTS names the folder for the pictures; the whole screen is taken:
-//     ZARNEL_SCREENSHOTS=docs/screenshots xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'openbox & ./tst_TreeScreenshots'
+//     ZARNEL_SCREENSHOTS=docs/screenshots xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'openbox &
+//     ./tst_TreeScreenshots'
 
 #include "TestHome.h"
 #include "TreeFixture.h"
@@ -43,13 +44,22 @@ private Q_SLOTS:
         CurrentObjectId = WriteDemoObject(c);
         // The tank's tree gives three new scenarios their frequencies.
         EventTree tree = exampleTree();
-        for (const auto& [path, number] : {std::pair{kImmediate, "С11"}, std::pair{kExplosion, "С12"},
-                                           std::pair{kFlashFire, "С13"}})
+        for (const auto& [path, number] :
+             {std::pair{kImmediate, "С11"}, std::pair{kExplosion, "С12"}, std::pair{kFlashFire, "С13"}})
             BranchAt(tree, path)->scenario = QString::fromUtf8(number);
         const QVector<ScenarioEntry> scenarios{
-            {QStringLiteral("С11"), QStringLiteral("Полное разрушение резервуара, огненный шар"), 2e-5, {14, 20, 31, 60}},
-            {QStringLiteral("С12"), QStringLiteral("Полное разрушение резервуара, взрыв ТВС"), 1.6e-5, {22, 35, 52, 140}},
-            {QStringLiteral("С13"), QStringLiteral("Полное разрушение резервуара, пожар-вспышка"), 2.4e-5, {6, 9, 15, 18}},
+            {QStringLiteral("С11"),
+             QStringLiteral("Полное разрушение резервуара, огненный шар"),
+             2e-5,
+             {14, 20, 31, 60}},
+            {QStringLiteral("С12"),
+             QStringLiteral("Полное разрушение резервуара, взрыв ТВС"),
+             1.6e-5,
+             {22, 35, 52, 140}},
+            {QStringLiteral("С13"),
+             QStringLiteral("Полное разрушение резервуара, пожар-вспышка"),
+             2.4e-5,
+             {6, 9, 15, 18}},
         };
         QVERIFY(StoreEventTrees(c, CurrentObjectId, {tree}, scenarios).problems.isEmpty());
 

@@ -157,10 +157,11 @@ private Q_SLOTS:
                                          << "Вероятность должна быть числом от 0 до 1 (введено 1,5).";
         QTest::newRow("no number") << probability(kExplosion) << "много"
                                    << "Вероятность должна быть числом от 0 до 1, например 0,2!";
-        QTest::newRow("node sum 1,2") << probability(kExplosion) << "0,5; 0,7"
-                                      << "Узел «Полное разрушение резервуара → нет немедленного воспламенения → "
-                                         "отложенное воспламенение»: сумма вероятностей ветвей равна 1,2, а должна быть "
-                                         "равна 1.";
+        QTest::newRow("node sum 1,2")
+            << probability(kExplosion) << "0,5; 0,7"
+            << "Узел «Полное разрушение резервуара → нет немедленного воспламенения → "
+               "отложенное воспламенение»: сумма вероятностей ветвей равна 1,2, а должна быть "
+               "равна 1.";
         QTest::newRow("name taken") << TreeElement{TreeElement::BranchName, kFlashFire, 0} << "Взрыв"
                                     << "Ветвь «Взрыв» уже есть в узле «Полное разрушение резервуара → нет немедленного "
                                        "воспламенения → отложенное воспламенение»: выберите другое наименование.";
@@ -201,13 +202,14 @@ private Q_SLOTS:
         QCOMPARE(m_msgs->calls.size(), 0);
         QCOMPARE(riskOf("С5"), 4e-5);
         Connection c;
-        QCOMPARE(FindScenarioByName(c, CurrentObjectId, QStringLiteral("С5"))->title, QStringLiteral("нет воспламенения"));
+        QCOMPARE(FindScenarioByName(c, CurrentObjectId, QStringLiteral("С5"))->title,
+                 QStringLiteral("нет воспламенения"));
 
         // An existing scenario from the menu's list; the one an outcome had goes back to an ordinary one.
         m_msgs->yes();
         f->linkScenario(kNoIgnition, 4);
         QCOMPARE(m_msgs->texts().last(), QStringLiteral("Сценарий «С5» перестанет получать частоту от дерева событий и "
-                                                         "станет обычным сценарием с последней частотой. Продолжить?"));
+                                                        "станет обычным сценарием с последней частотой. Продолжить?"));
         QCOMPARE(riskOf("С4"), 4e-5);
         QCOMPARE(riskOf("С5"), 4e-5);
         QVERIFY(!TreeOfScenario(c, CurrentObjectId, 5));
@@ -233,8 +235,8 @@ private Q_SLOTS:
         f->removeLastLevel(); // takes explosion and flash fire with their scenarios
         QCOMPARE(TreeDepth(*f->current()), 2);
         QCOMPARE(m_msgs->texts().last(), QStringLiteral("Сценарии «С2», «С3» перестанут получать частоту от дерева "
-                                                         "событий и станут обычными сценариями с последней частотой. "
-                                                         "Продолжить?"));
+                                                        "событий и станут обычными сценариями с последней частотой. "
+                                                        "Продолжить?"));
         // A branch with a probability cannot go alone.
         m_msgs->queue(MsgAnswer::OK);
         f->removeBranch(kNoIgnition);
@@ -264,8 +266,8 @@ private Q_SLOTS:
         m_msgs->yes();
         f->Command2->click();
         QCOMPARE(m_msgs->texts().last(), QStringLiteral("Дерево событий «Полное разрушение резервуара» будет удалено! "
-                                                         "Сценарии «С1», «С2», «С3» останутся с последними частотами. "
-                                                         "Продолжить?"));
+                                                        "Сценарии «С1», «С2», «С3» останутся с последними частотами. "
+                                                        "Продолжить?"));
         QCOMPARE(f->lstSobyt->count(), 1);
         QCOMPARE(riskOf("С2"), 1.6e-5);
     }
@@ -358,16 +360,17 @@ private Q_SLOTS:
         m_msgs->queue(MsgAnswer::OK);
         w->Command1->click();
         QCOMPARE(m_msgs->texts().last(), QStringLiteral("Добавлено деревьев событий: 0. Заменено: 1. Сценариев "
-                                                         "добавлено: 0, обновлено: 3."));
+                                                        "добавлено: 0, обновлено: 3."));
         settle();
         QCOMPARE(f->lstSobyt->count(), 1);
         QCOMPARE(riskOf("С3"), 2.4e-5);
 
         // A refused table can only be cancelled.
         const QString bad = dir.filePath(QStringLiteral("плохое.csv"));
-        QVERIFY(WriteCsvFile(bad, {{"Исходное событие", "Частота, 1/год", "Ветвь 1", "Вероятность 1"},
-                                   {"Выброс", "1E-4", "да", "0,4"},
-                                   {"Выброс", "1E-4", "нет", "0,8"}},
+        QVERIFY(WriteCsvFile(bad,
+                             {{"Исходное событие", "Частота, 1/год", "Ветвь 1", "Вероятность 1"},
+                              {"Выброс", "1E-4", "да", "0,4"},
+                              {"Выброс", "1E-4", "нет", "0,8"}},
                              nullptr));
         dialogs.answers << bad;
         f->mnuImport->trigger();
