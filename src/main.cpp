@@ -14,6 +14,7 @@
 #include "core/ReportOptions.h"
 #include "windows/results/BatchReport.h"
 #include "windows/shell/Startup.h"
+#include "windows/trees/BatchTrees.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     zarnel::AddBatchReportOptions(parser);
     zarnel::AddBatchExchangeOptions(parser);
     zarnel::AddBatchCompareOptions(parser);
+    zarnel::AddBatchTreeOptions(parser);
     parser.process(app);
 
     std::unique_ptr<QTemporaryDir> demoDir;
@@ -111,6 +113,9 @@ int main(int argc, char** argv)
     if (parser.isSet(manualCaptions))
         zarnel::SetManualCaptionNumbers(true, false); // for this run only
 
+    // Before the scenario exchange, which takes --object for its own --import.
+    if (const std::optional<int> exitCode = zarnel::RunBatchTreesIfRequested(parser))
+        return *exitCode;
     if (const std::optional<int> exitCode = zarnel::RunBatchExchangeIfRequested(parser))
         return *exitCode;
     if (const std::optional<int> exitCode = zarnel::RunBatchCompareIfRequested(parser))

@@ -1,5 +1,7 @@
 #include "core/DelimitedText.h"
 
+#include <QLocale>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -146,6 +148,31 @@ QString QuoteField(const QString& field, QChar delimiter)
     QString q = field;
     q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + q + u'"';
+}
+
+QString CsvNumber(double v)
+{
+    return QLocale::c().toString(v, 'g', QLocale::FloatingPointShortest).replace(u'.', u',');
+}
+
+bool WriteCsvFile(const QString& path, const QVector<QStringList>& rows, QString* error)
+{
+    const QChar d = u';';
+    QString text;
+    for (const QStringList& row : rows) {
+        QStringList fields;
+        for (const QString& field : row)
+            fields << QuoteField(field, d);
+        text += fields.join(d) + QStringLiteral("\r\n");
+    }
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace zarnel

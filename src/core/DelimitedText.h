@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QStringList>
+#include <QVector>
 
 namespace zarnel {
 
@@ -21,5 +23,12 @@ SheetData ParseDelimited(const QString& text, QChar delimiter);
 
 // Writes one field, quoted when it holds the delimiter, a quote or a line break.
 QString QuoteField(const QString& field, QChar delimiter);
+
+// A number as a field: the shortest text that reads back as the same Double, with a decimal comma.
+QString CsvNumber(double v);
+
+// Writes the rows as Russian Excel reads them (UTF-8 with BOM, ';', CR LF), each field quoted where needed, through
+// a temporary file in the target's folder renamed over it when whole; false with the reason otherwise.
+bool WriteCsvFile(const QString& path, const QVector<QStringList>& rows, QString* error);
 
 } // namespace zarnel

@@ -1,6 +1,7 @@
 #include "core/ObjectStore.h"
 
 #include "core/CriteriaStore.h"
+#include "core/EventTreeStore.h"
 
 #include <QSqlRecord>
 #include <vector>
@@ -118,6 +119,7 @@ std::optional<qint16> copyObjectOnce(Connection& c, qint16 source, const QString
     }
     EnsureCriteriaTables(c);
     CopyCriteriaChoices(c, source, *id);
+    CopyObjectTrees(c, source, *id);
     t.commit();
     return id;
 }
@@ -138,6 +140,7 @@ void DeleteObject(Connection& c, qint16 id)
     // The object's choice of criterion lines goes with it: a new object under this key starts without one.
     EnsureCriteriaTables(c);
     DeleteCriteriaChoices(c, id);
+    DeleteObjectTrees(c, id);
     t.commit();
 }
 

@@ -84,19 +84,25 @@ bool blankRow(const QVector<SheetCell>& row)
     return std::all_of(row.begin(), row.end(), [](const SheetCell& c) { return c.isBlank(); });
 }
 
+// The layout's columns of a row, by position; -1 where it has none.
+std::array<int, ColumnCount> columnsOfRow(const QVector<SheetCell>& row)
+{
+    std::array<int, ColumnCount> at;
+    at.fill(-1);
+    for (int c = 0; c < row.size(); ++c) {
+        if (row[c].kind != SheetCell::Text)
+            continue;
+        if (const auto col = columnOfHeader(row[c].text); col && at[size_t(*col)] < 0)
+            at[size_t(*col)] = c;
+    }
+    return at;
+}
+
 // The header row: the first row with a classification-number column; its columns by position.
 std::optional<std::pair<int, std::array<int, ColumnCount>>> findHeader(const SheetData& data)
 {
     for (int r = 0; r < std::min<int>(int(data.rows.size()), kHeaderSearchRows); ++r) {
-        std::array<int, ColumnCount> at;
-        at.fill(-1);
-        const auto& row = data.rows[r];
-        for (int c = 0; c < row.size(); ++c) {
-            if (row[c].kind != SheetCell::Text)
-                continue;
-            if (const auto col = columnOfHeader(row[c].text); col && at[size_t(*col)] < 0)
-                at[size_t(*col)] = c;
-        }
+        const std::array<int, ColumnCount> at = columnsOfRow(data.rows[r]);
         if (at[Name] >= 0)
             return std::pair{r, at};
     }
@@ -112,7 +118,8 @@ QString columnList(int column)
     return s;
 }
 
-ImportRow readRow(const QVector<SheetCell>& row, int line, const std::array<int, ColumnCount>& at)
+ImportRow readRow(const QVector<SheetCell>& row, int line, const std::array<int, ColumnCount>& at,
+                  std::optional<double> risk = std::nullopt)
 {
     ImportRow out;
     out.line = line;
@@ -123,7 +130,7 @@ ImportRow readRow(const QVector<SheetCell>& row, int line, const std::array<int,
     ScenarioEntry& e = out.entry;
     e.name = cellText(cell(Name));
     e.title = cellText(cell(Title));
-    e.risk = cellNumber(cell(Frequency));
+    e.risk = risk ? *risk : cellNumber(cell(Frequency));
     for (int kind = 0; kind < 3; ++kind) {
         const SheetCell c = cell(Fatalities + kind);
         if (!c.isBlank())
@@ -152,6 +159,44 @@ ImportRow readRow(const QVector<SheetCell>& row, int line, const std::array<int,
 }
 
 } // namespace
+
+QString ExchangeHeaderKey(const QString& text)
+{
+    return headerKey(text);
+}
+
+QString ExchangeCellText(const SheetCell& cell)
+{
+    return cellText(cell);
+}
+
+double ExchangeCellNumber(const SheetCell& cell)
+{
+    return cellNumber(cell);
+}
+
+std::optional<ScenarioColumns> ScenarioColumns::find(const QVector<SheetCell>& header)
+{
+    ScenarioColumns columns;
+    const std::array<int, ColumnCount> at = columnsOfRow(header);
+    if (at[Name] < 0)
+        return std::nullopt;
+    columns.m_at = QVector<int>(at.begin(), at.end());
+    return columns;
+}
+
+ImportRow ScenarioColumns::read(const QVector<SheetCell>& row, int line, double risk) const
+{
+    std::array<int, ColumnCount> at;
+    std::copy(m_at.begin(), m_at.end(), at.begin());
+    return readRow(row, line, at, risk);
+}
+
+bool ScenarioColumns::isBlank(const QVector<SheetCell>& row) const
+{
+    const int i = m_at[Name];
+    return i >= row.size() || row[i].isBlank();
+}
 
 QStringList ExchangeHeaders()
 {

@@ -38,6 +38,28 @@ struct ImportPlan {
 
 enum class HeaderRow { Required, Optional };
 
+// Header texts compare without letter case, ё, inner runs of blanks and trailing blanks or punctuation.
+QString ExchangeHeaderKey(const QString& text);
+// A cell as text (a number in the locale's form), and as a number (a number cell, or a text with a comma or a
+// dot, an exponent and group blanks; NaN for anything else).
+QString ExchangeCellText(const SheetCell& cell);
+double ExchangeCellNumber(const SheetCell& cell);
+
+// The scenario columns of the layout in a header row of another table (the event trees' one), read as the
+// scenario import reads them.
+class ScenarioColumns {
+public:
+    // Nothing when the row has no classification-number column.
+    static std::optional<ScenarioColumns> find(const QVector<SheetCell>& header);
+    // The row's scenario with the frequency given, and the problem when it cannot be stored.
+    ImportRow read(const QVector<SheetCell>& row, int line, double risk) const;
+    // The row has no classification number.
+    bool isBlank(const QVector<SheetCell>& row) const;
+
+private:
+    QVector<int> m_at;
+};
+
 // Reads the rows below the header row (found among the first rows by its classification-number column). With
 // HeaderRow::Optional a table without one is read in the export's column order from its first row.
 ImportPlan PlanImport(const SheetData& data, HeaderRow header = HeaderRow::Required);

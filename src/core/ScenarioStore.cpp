@@ -1,5 +1,6 @@
 #include "core/ScenarioStore.h"
 
+#include "core/EventTreeStore.h"
 #include "core/Formats.h"
 #include "core/Limits.h"
 #include "core/ObjectStore.h"
@@ -287,6 +288,7 @@ qint16 saveScenarioOnce(Connection& c, qint16 objectId, qint16 scenarioId, const
         RunKeyHook();
     }
     writeEntry(c, objectId, id, scenarioId == 0, entry);
+    ApplyTreeFrequencies(c, objectId);
     t.commit();
     return id;
 }
@@ -309,6 +311,15 @@ double DamageMillions(double typed, bool thousandRoubles)
 SaveScenariosOutcome SaveScenarios(Connection& c, qint16 objectId, const QVector<ScenarioEntry>& entries,
                                    bool replaceExisting)
 {
+    Transaction t(c);
+    const SaveScenariosOutcome outcome = WriteScenarios(c, objectId, entries, replaceExisting);
+    t.commit();
+    return outcome;
+}
+
+SaveScenariosOutcome WriteScenarios(Connection& c, qint16 objectId, const QVector<ScenarioEntry>& entries,
+                                    bool replaceExisting)
+{
     QHash<QString, qint16> byName; // case-folded, as the database compares names
     for (const ScenarioEntry& e : entries) {
         if (const auto problem = ValidateScenarioEntry(e))
@@ -317,7 +328,6 @@ SaveScenariosOutcome SaveScenarios(Connection& c, qint16 objectId, const QVector
             throw std::invalid_argument("two entries share a classification number");
         byName.insert(e.name.toCaseFolded(), 0);
     }
-    Transaction t(c);
     // Indicator rows left without their scenario would join a new scenario that gets their key; with them gone
     // the new scenarios need no delete per row, which on a table without index is a scan each.
     c.exec(QStringLiteral("DELETE FROM tabRisk WHERE Id_obj=? AND Id_scen NOT IN (SELECT Id FROM tabScen WHERE Id_obj=?)"),
@@ -348,7 +358,8 @@ SaveScenariosOutcome SaveScenarios(Connection& c, qint16 objectId, const QVector
         writeEntry(c, objectId, qint16(next), true, e, true);
         ++outcome.added;
     }
-    t.commit();
+    // A replaced scenario that an event tree gives its frequency keeps that frequency.
+    ApplyTreeFrequencies(c, objectId);
     return outcome;
 }
 
@@ -429,6 +440,8 @@ void DeleteScenario(Connection& c, qint16 objectId, qint16 scenarioId,
     requireSnapshot(c, objectId, scenarioId, asRead);
     c.exec(QStringLiteral("DELETE FROM tabScen WHERE Id_obj=? AND Id=?"), {int(objectId), int(scenarioId)});
     c.exec(QStringLiteral("DELETE FROM tabRisk WHERE Id_obj=? AND Id_scen=?"), {int(objectId), int(scenarioId)});
+    // An event tree's outcome that gave it its frequency stays, without a scenario.
+    UnlinkScenario(c, objectId, scenarioId);
     t.commit();
 }
 

@@ -103,6 +103,9 @@ struct SaveScenariosOutcome {
 };
 SaveScenariosOutcome SaveScenarios(Connection& c, qint16 objectId, const QVector<ScenarioEntry>& entries,
                                    bool replaceExisting);
+// The same inside the caller's transaction (an import of event trees writes their scenarios with them).
+SaveScenariosOutcome WriteScenarios(Connection& c, qint16 objectId, const QVector<ScenarioEntry>& entries,
+                                    bool replaceExisting);
 
 // Adds or changes the indicator of kind 0..3; for kinds 1 and 2 the kind-4 row follows. Refused when the
 // scenario is gone or its indicator is no longer the shown one; std::invalid_argument for a value that

@@ -75,14 +75,14 @@ QImage CopyChartPicture(ctlChart& chart)
     return pasted.isNull() ? chart.renderImage() : pasted;
 }
 
-bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption)
+bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption, double widthPt)
 {
     document.setMargins(42.525);
     document.setOrientation(DocxWriter::Orientation::Portrait);
     document.newBlock(12);
     if (!document.pastePicture(picture))
         return false;
-    document.setFirstInlinePictureWidth(425.2);
+    document.setFirstInlinePictureWidth(widthPt);
     document.setKeepWithNext(true);
     document.newBlock(12);
     document.append(QStringLiteral("\r\n"));

@@ -20,9 +20,9 @@ QString ChartDocumentTitle(int chart);
 // the clipboard holds no picture (a desktop without one). The clipboard keeps the picture.
 QImage CopyChartPicture(ctlChart& chart);
 
-// The document: the picture 425.2 pt wide and the caption under it, centred, 12 pt regular; 42.525 pt margins,
-// portrait. False when there is no picture to paste.
-bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption);
+// The document: the picture 425.2 pt wide (or widthPt) and the caption under it, centred, 12 pt regular;
+// 42.525 pt margins, portrait. False when there is no picture to paste.
+bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption, double widthPt = 425.2);
 
 // The whole command: picture (the user's input held back meanwhile), save dialog, document saved and opened.
 // Failures are told in a message.

@@ -54,6 +54,18 @@ QString AskDocumentPath(const QString& caption, const QString& title)
     return path;
 }
 
+QString AskTablePath(const QString& caption, const QString& title)
+{
+    const QFileInfo document(ProposedDocumentPath(title));
+    const QString proposed = document.path() + u'/' + document.completeBaseName() + QStringLiteral(".xlsx");
+    QString path =
+        fileDialogs().getSaveFileName(caption, proposed, QStringLiteral("Книга Excel (*.xlsx);;Текст CSV (*.csv)"));
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!path.isEmpty() && suffix != u"xlsx" && suffix != u"csv")
+        path += QStringLiteral(".xlsx");
+    return path;
+}
+
 void OpenSavedDocument(const QString& path)
 {
     if (!desktop().openDocument(path))

@@ -15,6 +15,10 @@ QString ProposedDocumentPath(const QString& title);
 // or ".pdf" gets ".docx".
 QString AskDocumentPath(const QString& caption, const QString& title);
 
+// The save dialog for a table (.xlsx or .csv) proposed as "<documents folder>/<title>.xlsx"; an empty text when the
+// user cancelled. A name typed without one of the two suffixes gets ".xlsx".
+QString AskTablePath(const QString& caption, const QString& title);
+
 // Opens a saved document with the desktop's application; when none can, a message names the file.
 void OpenSavedDocument(const QString& path);
 

@@ -6,10 +6,12 @@
 #include "components/UserInputHold.h"
 #include "components/ctlChart.h"
 #include "core/Database.h"
+#include "core/EventTreeStore.h"
 #include "core/Shared.h"
 #include "report/Captions.h"
 #include "report/ChartExport.h"
 #include "report/DocumentFile.h"
+#include "report/EventTreeFigures.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -333,6 +335,7 @@ std::optional<ReportObject> ReadReportObject(const Connection& c, qint16 objectI
         c.select(QStringLiteral("select * from tabScen where Id_Obj =%1 order by Name").arg(objectId));
     for (const QSqlRecord& r : scenarios)
         object.scenarios.append({FieldText(r, "Name"), FieldIsEmpty(r, "Opis") ? QString() : FieldText(r, "Opis")});
+    object.trees = ReadEventTrees(c, objectId);
     return object;
 }
 
@@ -387,6 +390,7 @@ bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk,
     w.left();
     if (!WriteScenarioTable(w, object, progress))
         return false;
+    WriteEventTreeFigures(w, object.trees);
 
     // People.
     w.newBlock(12);

@@ -3,6 +3,7 @@
 // scenarios, the number of people at risk, and per consequence kind its risk values, indicator table and both
 // charts as currently drawn.
 
+#include "core/EventTree.h"
 #include "report/ResultsView.h"
 
 #include <QDateTime>
@@ -26,6 +27,7 @@ struct ReportScenario {
 struct ReportObject {
     QString name;
     QVector<ReportScenario> scenarios; // by classification number
+    QVector<EventTree> trees;          // a figure each after the scenario table
 };
 
 // The object's name and scenarios; nothing when the object's row is missing. Throws DbError.

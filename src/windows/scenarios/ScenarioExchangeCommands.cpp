@@ -85,15 +85,9 @@ void mnuPaste_Click(frmBD_Scen&)
 void mnuExport_Click(frmBD_Scen&)
 {
     try {
-        const QFileInfo document(ProposedDocumentPath(objectName()));
-        const QString proposed = document.path() + u'/' + document.completeBaseName() + QStringLiteral(".xlsx");
-        QString path = fileDialogs().getSaveFileName(QStringLiteral("Экспорт сценариев"), proposed,
-                                                     QStringLiteral("Книга Excel (*.xlsx);;Текст CSV (*.csv)"));
+        const QString path = AskTablePath(QStringLiteral("Экспорт сценариев"), objectName());
         if (path.isEmpty())
             return;
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix != u"xlsx" && suffix != u"csv")
-            path += QStringLiteral(".xlsx");
         Connection c;
         QString error;
         if (!WriteScenarioTable(path, ReadObjectEntries(c, CurrentObjectId), &error)) {

@@ -2,6 +2,7 @@
 
 #include "components/Services.h"
 #include "core/Database.h"
+#include "core/EventTreeStore.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
 #include "core/ScenarioStore.h"
@@ -10,6 +11,7 @@
 #include "windows/scenarios/FillScenarioList.h"
 #include "windows/scenarios/ScenarioExchangeCommands.h"
 #include "windows/scenarios/frmInput.h"
+#include "windows/trees/frmDerevo.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -78,6 +80,7 @@ frmBD_Scen::frmBD_Scen()
     mnuPaste = mnuExchange->addAction(QStringLiteral("Вставить из буфера"));
     mnuExchange->addSeparator();
     mnuExport = mnuExchange->addAction(QStringLiteral("Экспорт сценариев..."));
+    mnuTrees = menuBar()->addAction(QStringLiteral("Деревья событий..."));
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -164,6 +167,10 @@ frmBD_Scen::frmBD_Scen()
     frequency->addWidget(Label17);
     frequency->addWidget(Step);
     frequency->addWidget(UpDown3);
+    Label_Tree = new QLabel;
+    Label_Tree->setWordWrap(true);
+    Label_Tree->hide();
+    frequency->addWidget(Label_Tree, 1);
     frequency->addStretch();
     entry->addLayout(frequency, 1, 2);
     entry->setColumnStretch(1, 1);
@@ -252,6 +259,8 @@ frmBD_Scen::frmBD_Scen()
     connect(mnuPred, &QAction::triggered, this, &frmBD_Scen::mnuPred_Click);
     connect(mnuBuild, &QAction::triggered, this, &frmBD_Scen::mnuBuild_Click);
     connect(mnuNext, &QAction::triggered, this, &frmBD_Scen::mnuNext_Click);
+    // The list is read again when the editor becomes active on the tree window's close.
+    connect(mnuTrees, &QAction::triggered, this, [] { forms().get<frmDerevo>()->Show(true); });
     ConnectScenarioExchange(this);
 
     showDamageNote();
@@ -401,7 +410,7 @@ void frmBD_Scen::enterEntryState()
     setHeightTwips(kEntryHeight);
     Frame1->show();
     Frame2->setEnabled(false);
-    for (QAction* a : {mnuPred, mnuBuild, mnuNext, mnuExchange->menuAction()})
+    for (QAction* a : {mnuPred, mnuBuild, mnuNext, mnuExchange->menuAction(), mnuTrees})
         a->setEnabled(false);
     Name_Object->setFocus();
 }
@@ -412,7 +421,7 @@ void frmBD_Scen::leaveEntryState()
     Frame1->hide();
     setHeightTwips(kListHeight);
     Frame2->setEnabled(true);
-    for (QAction* a : {mnuPred, mnuBuild, mnuNext, mnuExchange->menuAction()})
+    for (QAction* a : {mnuPred, mnuBuild, mnuNext, mnuExchange->menuAction(), mnuTrees})
         a->setEnabled(true);
 }
 
@@ -431,7 +440,18 @@ void frmBD_Scen::Command2_Click()
     for (QComboBox* combo : peopleCombos())
         combo->hide();
     Frame4->hide();
+    showFrequencySource(std::nullopt);
     enterEntryState();
+}
+
+void frmBD_Scen::showFrequencySource(const std::optional<QString>& tree)
+{
+    m_treeOfEdited = tree;
+    for (QWidget* w : std::initializer_list<QWidget*>{koef, UpDown1, Step, UpDown3})
+        w->setEnabled(!tree);
+    Label_Tree->setVisible(tree.has_value());
+    if (tree)
+        Label_Tree->setText(QStringLiteral("из дерева событий «%1»").arg(*tree));
 }
 
 void frmBD_Scen::Command5_Click()
@@ -444,9 +464,11 @@ void frmBD_Scen::Command5_Click()
 
     // Everything is read before the window changes, so a failure leaves the list state as it was.
     std::optional<ScenarioSnapshot> snapshot;
+    std::optional<QString> tree;
     try {
         Connection c;
         snapshot = ReadScenarioSnapshot(c, CurrentObjectId, id);
+        tree = TreeOfScenario(c, CurrentObjectId, id);
     } catch (const DbError& e) {
         ShowDbError(e);
         return;
@@ -479,6 +501,7 @@ void frmBD_Scen::Command5_Click()
     Frame4->setVisible(values[3].has_value());
     if (values[3])
         Usherb->setText(PlainNumber(*values[3]));
+    showFrequencySource(tree);
     enterEntryState();
 }
 
@@ -512,6 +535,9 @@ void frmBD_Scen::Command4_Click()
 
 bool frmBD_Scen::commitEntry()
 {
+    // A frequency an event tree gives is kept exactly, not as the three decimals of the boxes.
+    if (m_treeOfEdited && EditedAsRead)
+        return commitEntry(EditedAsRead->row.risk);
     const auto mantissa = ToDouble(koef->text());
     if (!mantissa || *mantissa <= 0) {
         warn(QStringLiteral("Множитель частоты события должен быть положительным числом!"));
@@ -525,10 +551,15 @@ bool frmBD_Scen::commitEntry()
         return false;
     }
 
+    return commitEntry(*mantissa / std::pow(10.0, *exponent));
+}
+
+bool frmBD_Scen::commitEntry(double risk)
+{
     ScenarioEntry entry;
     entry.name = Name_Object->text().trimmed();
     entry.title = Name_scen->text().trimmed();
-    entry.risk = *mantissa / std::pow(10.0, *exponent);
+    entry.risk = risk;
     // A text that is no number goes on as NaN: the entry check words the refusal for its kind.
     const std::array<QCheckBox*, 3> checks{Check1, Check2, Check3};
     for (int kind = 0; kind < 3; ++kind) {

@@ -83,6 +83,8 @@ public:
     QAction* mnuImport;
     QAction* mnuPaste;
     QAction* mnuExport;
+    QAction* mnuTrees;  // "Деревья событий..."
+    QLabel* Label_Tree; // beside the frequency of a scenario an event tree gives it: which tree
 
 public Q_SLOTS:
     void Check1_Click();
@@ -120,10 +122,14 @@ protected:
 
 private:
     void showDamageNote();
+    // The frequency boxes read-only with the tree named, or editable without one.
+    void showFrequencySource(const std::optional<QString>& tree);
+    std::optional<QString> m_treeOfEdited;
     void enterEntryState();
     void leaveEntryState();
     void stepMantissa(int direction);
     bool commitEntry();
+    bool commitEntry(double risk);
     // After a save refused because someone else changed or deleted the scenario or the object.
     void reloadAfterConflict(DbFailure cause);
     void refillList();

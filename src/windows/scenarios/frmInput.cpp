@@ -8,6 +8,7 @@
 #include "windows/results/BuildDiagrams.h"
 #include "windows/results/frmKriterii.h"
 #include "windows/scenarios/frmBD_Scen.h"
+#include "windows/trees/frmDerevo.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -142,6 +143,7 @@ frmInput::frmInput()
     mnuUpor6 = mnuUpor->addAction(QStringLiteral("по убыванию наименования сценария"));
     mnuTake->addSeparator();
     mnuKriterii = mnuTake->addAction(QStringLiteral("Критерии приемлемости..."));
+    mnuDerevo = mnuTake->addAction(QStringLiteral("Деревья событий..."));
     mnuExit = menuBar()->addAction(QStringLiteral("Выход"));
 
     connect(mnuReturn, &QAction::triggered, this, &frmInput::mnuReturn_Click);
@@ -155,6 +157,12 @@ frmInput::frmInput()
     connect(mnuUpor6, &QAction::triggered, this, &frmInput::mnuUpor6_Click);
     connect(mnuExit, &QAction::triggered, this, &frmInput::mnuExit_Click);
     connect(mnuKriterii, &QAction::triggered, this, [] { forms().get<frmKriterii>()->Show(true); });
+    connect(mnuDerevo, &QAction::triggered, this, [this] {
+        // The trees change scenarios' frequencies and may add scenarios: read again on the way back, as after the
+        // scenario editor.
+        m_backFromEditor = true;
+        forms().get<frmDerevo>()->Show(true);
+    });
     connect(Command1, &QPushButton::clicked, this, &frmInput::Command1_Click);
     connect(Comb1, &QComboBox::activated, this, &frmInput::Comb1_Click);
     connect(Comb2, &QComboBox::activated, this, &frmInput::Comb2_Click);

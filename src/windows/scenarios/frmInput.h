@@ -74,6 +74,7 @@ public:
     QAction* mnuUpor5;
     QAction* mnuUpor6;
     QAction* mnuKriterii; // "Критерии приемлемости...", after the sort submenu
+    QAction* mnuDerevo;   // "Деревья событий...", after it
     QAction* mnuExit;
 
     // The order of each kind's grid; starts from InitialSortPair() at every load.

@@ -3,7 +3,12 @@
 #include "components/FlexGrid.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
 #include <cstdlib>
 
 namespace testing {
@@ -13,6 +18,23 @@ void settle()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+QString screenshotFolder()
+{
+    const QString folder = qEnvironmentVariable("ZARNEL_SCREENSHOTS");
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+bool saveScreen(const QString& folder, const QString& name)
+{
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+    }
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name));
 }
 
 int rowOf(const zarnel::FlexGrid* grid, const QString& text, int column)

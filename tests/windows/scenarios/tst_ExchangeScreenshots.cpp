@@ -3,6 +3,7 @@
 //     ZARNEL_SCREENSHOTS=docs/screenshots xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'openbox & ./tst_ExchangeScreenshots'
 
 #include "core/TestHome.h"
+#include "gui/Helpers.h"
 #include "gui/Scripted.h"
 
 #include "core/DemoData.h"
@@ -27,23 +28,14 @@ class ExchangeScreenshots : public QObject {
 private:
     QString folder;
 
-    void shot(const QString& name)
-    {
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(50);
-        }
-        const QString file = QDir(folder).filePath(name);
-        QVERIFY2(QGuiApplication::primaryScreen()->grabWindow(0).save(file), qPrintable(file));
-    }
+    void shot(const QString& name) { QVERIFY2(testing::saveScreen(folder, name), qPrintable(name)); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        folder = qEnvironmentVariable("ZARNEL_SCREENSHOTS");
+        folder = testing::screenshotFolder();
         if (folder.isEmpty())
             QSKIP("ZARNEL_SCREENSHOTS is not set");
-        QDir().mkpath(folder);
     }
 
     void previewAndMenus()

@@ -1,0 +1,147 @@
+#include "windows/trees/BatchTrees.h"
+
+#include "core/EventTreeExchange.h"
+#include "core/ObjectStore.h"
+#include "core/ScenarioExchange.h"
+#include "windows/results/BatchExchange.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace zarnel {
+
+namespace {
+
+const QString kImportTrees = QStringLiteral("import-trees");
+const QString kExportTrees = QStringLiteral("export-trees");
+const QString kObject = QStringLiteral("object");
+const QString kOut = QStringLiteral("out");
+const QString kPeople = QStringLiteral("people");
+
+const QString kNoConnection =
+    QStringLiteral("Не возможно подключиться к базе данных, установите имя источника данных ODBC!");
+
+BatchReportOutcome usage(const QString& text)
+{
+    return {BatchReportUsage, text};
+}
+
+BatchReportOutcome dbFailed(const DbError& e)
+{
+    return {BatchReportDbFailed, QStringLiteral("Ошибка базы данных: ") + e.message};
+}
+
+} // namespace
+
+void AddBatchTreeOptions(QCommandLineParser& parser)
+{
+    parser.addOption({kImportTrees,
+                      QStringLiteral("Без окон: деревья событий из файла (.xlsx, .ods, .csv) в объект --object."),
+                      QStringLiteral("ФАЙЛ")});
+    parser.addOption({kExportTrees, QStringLiteral("Без окон: деревья событий объекта в файл --out (.xlsx или .csv)."),
+                      QStringLiteral("ОБЪЕКТ")});
+}
+
+std::optional<int> RunBatchTreesIfRequested(const QCommandLineParser& parser)
+{
+    const bool importing = parser.isSet(kImportTrees);
+    const bool exporting = parser.isSet(kExportTrees);
+    if (!importing && !exporting)
+        return std::nullopt;
+    BatchReportOutcome outcome;
+    int others = 0;
+    for (const char* option : {"report", "import", "export-scenarios", "export-results", "compare"})
+        others += parser.isSet(QString::fromLatin1(option)) ? 1 : 0;
+    const auto people = parser.isSet(kPeople) ? std::optional<QString>(parser.value(kPeople)) : std::nullopt;
+    if ((importing && exporting) || others > 0)
+        outcome = usage(QStringLiteral("Задайте одну команду: --import-trees или --export-trees (без --report, "
+                                       "--import, --export-scenarios, --export-results, --compare)."));
+    else if (importing)
+        outcome = parser.isSet(kOut) ? usage(QStringLiteral("Параметр --out не нужен для --import-trees."))
+                                     : RunBatchTreeImport(parser.value(kImportTrees), parser.value(kObject), people);
+    else if (people || parser.isSet(kObject))
+        outcome = usage(QStringLiteral("Для --export-trees нужны только имя объекта и --out ФАЙЛ."));
+    else
+        outcome = RunBatchTreeExport(parser.value(kExportTrees), parser.value(kOut));
+    if (!outcome.message.isEmpty())
+        QTextStream(stderr) << outcome.message << Qt::endl;
+    return outcome.exitCode;
+}
+
+BatchReportOutcome RunBatchTreeImport(const QString& file, const QString& objectName,
+                                      const std::optional<QString>& people)
+{
+    const QString name = ObjectNameText(objectName);
+    if (file.isEmpty())
+        return usage(QStringLiteral("Не указан файл: --import-trees ФАЙЛ."));
+    if (name.isEmpty())
+        return usage(QStringLiteral("Не указано имя объекта: --object \"<имя объекта>\"."));
+    std::optional<qint16> peopleCount;
+    if (people) {
+        peopleCount = ParsePeopleCount(*people);
+        if (!peopleCount)
+            return usage(QStringLiteral("Число людей в зоне риска должно быть целым числом от 0 до 32767!"));
+    }
+    TreeImportPlan plan = PlanTreeImportFile(file);
+    if (!plan.error.isEmpty())
+        return {BatchImportRefused, file + QStringLiteral(": ") + plan.error};
+    if (!ConnectForBatch())
+        return {BatchReportDbFailed, kNoConnection};
+    std::optional<qint16> created;
+    try {
+        Connection c;
+        const std::optional<qint16> found = FindObjectByName(c, name);
+        CheckTreesAgainstObject(c, found.value_or(0), plan);
+        if (plan.refused())
+            return {BatchImportRefused, plan.problems().join(u'\n')};
+        qint16 id = found.value_or(0);
+        if (!found) {
+            created = CreateObject(c, name, peopleCount.value_or(0));
+            if (!created)
+                return {BatchReportDbFailed, QStringLiteral("В базе данных нет свободного номера объекта.")};
+            id = *created;
+        }
+        const TreeImportOutcome stored = StoreTreeImport(c, id, plan);
+        if (!stored.problems.isEmpty()) {
+            // Nothing of the file was stored: an object made for it goes again.
+            if (created)
+                DeleteObject(c, *created);
+            return {BatchImportRefused, stored.problems.join(u'\n')};
+        }
+    } catch (const DbError& e) {
+        if (created) {
+            try {
+                Connection c;
+                DeleteObject(c, *created);
+            } catch (const DbError&) {
+                // The first failure is the one to tell.
+            }
+        }
+        return dbFailed(e);
+    }
+    return {};
+}
+
+BatchReportOutcome RunBatchTreeExport(const QString& objectName, const QString& outFile)
+{
+    const QString suffix = QFileInfo(outFile).suffix().toLower();
+    if (outFile.isEmpty() || (suffix != u"xlsx" && suffix != u"csv"))
+        return usage(QStringLiteral("Укажите файл: --out ФАЙЛ.xlsx или ФАЙЛ.csv."));
+    if (!ConnectForBatch())
+        return {BatchReportDbFailed, kNoConnection};
+    try {
+        Connection c;
+        const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(objectName));
+        if (!id)
+            return {BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(objectName)};
+        QString error;
+        if (!WriteTreeTable(outFile, ReadEventTrees(c, *id), ReadObjectEntries(c, *id), &error))
+            return {BatchReportWriteFailed, outFile + QStringLiteral(": ") + error};
+    } catch (const DbError& e) {
+        return dbFailed(e);
+    }
+    return {};
+}
+
+} // namespace zarnel
