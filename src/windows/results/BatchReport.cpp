@@ -4,6 +4,7 @@
 #include "core/DataSourceFile.h"
 #include "core/Database.h"
 #include "core/ObjectStore.h"
+#include "core/ReportLog.h"
 #include "core/Shared.h"
 #include "report/WordReport.h"
 #include "risk/Build.h"
