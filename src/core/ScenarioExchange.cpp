@@ -2,6 +2,7 @@
 
 #include "core/DelimitedText.h"
 #include "core/Formats.h"
+#include "core/SafeFile.h"
 #include "core/SpreadsheetFile.h"
 #include "core/XlsxBook.h"
 
@@ -336,14 +337,7 @@ bool writeCsv(const QString& path, const QVector<ScenarioEntry>& entries, QStrin
             fields << (v ? csvNumber(*v) : QString());
         text += fields.join(d) + QStringLiteral("\r\n");
     }
-    QFile f(path);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), QStringLiteral("файл"), error);
 }
 
 bool writeXlsx(const QString& path, const QVector<ScenarioEntry>& entries, QString* error)

@@ -2,6 +2,7 @@
 
 #include "components/DocxWriter.h"
 #include "components/Form.h"
+#include "components/PictureFile.h"
 #include "core/DataSourceFile.h"
 #include "core/Database.h"
 #include "core/Formats.h"
@@ -29,12 +30,8 @@ BatchReportOutcome Failed(int exitCode, const QString& message)
 bool WriteComparison(frmSravnenie& window, const QString& path, QString* error)
 {
     const QImage picture = window.ctlChart1->renderImage();
-    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        if (picture.save(path, "PNG"))
-            return true;
-        *error = QStringLiteral("Не удалось сохранить рисунок: ") + path;
-        return false;
-    }
+    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return SavePngFile(picture, path, error);
     DocxWriter document;
     if (!WriteChartDocument(document, picture, ComparisonCaption(window.comparison()))) {
         *error = QStringLiteral("Не удалось получить рисунок графика.");

@@ -140,7 +140,7 @@ BatchReportOutcome RunBatchScenarioExport(const QString& objectName, const QStri
             return {BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(objectName)};
         QString error;
         if (!WriteScenarioTable(outFile, ReadObjectEntries(c, *id), &error))
-            return {BatchReportWriteFailed, outFile + QStringLiteral(": ") + error};
+            return {BatchReportWriteFailed, error};
     } catch (const DbError& e) {
         return {BatchReportDbFailed, QStringLiteral("Ошибка базы данных: ") + e.message};
     }
@@ -165,7 +165,7 @@ BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QStrin
             return built.failure;
         QString error;
         if (!WriteResultsWorkbook(outFile, built.result, built.peopleValue, &error))
-            return {BatchReportWriteFailed, outFile + QStringLiteral(": ") + error};
+            return {BatchReportWriteFailed, error};
     } catch (const DbError& e) {
         return {BatchReportDbFailed, QStringLiteral("Ошибка базы данных: ") + e.message};
     }

@@ -97,9 +97,7 @@ void mnuExport_Click(frmBD_Scen&)
         Connection c;
         QString error;
         if (!WriteScenarioTable(path, ReadObjectEntries(c, CurrentObjectId), &error)) {
-            MsgBox(QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(path) +
-                       QStringLiteral(": ") + error,
-                   kTitle, MsgIcon::Critical);
+            MsgBox(error, kTitle, MsgIcon::Critical);
             return;
         }
         MsgBox(QStringLiteral("Сценарии объекта записаны в файл ") + QDir::toNativeSeparators(path),
