@@ -177,6 +177,14 @@ std::optional<EntryProblem> ValidateScenarioEntry(const ScenarioEntry& entry)
 {
     if (entry.name.trimmed().isEmpty())
         return EntryProblem{EntryProblem::Name, -1, QStringLiteral("Не введен классификационный номер сценария!")};
+    if (entry.name.size() > kMaxNameLength)
+        return EntryProblem{
+            EntryProblem::Name, -1,
+            QStringLiteral("Классификационный номер сценария длиннее %1 символов! Сократите его.").arg(kMaxNameLength)};
+    if (entry.title.size() > kMaxTitleLength)
+        return EntryProblem{
+            EntryProblem::Title, -1,
+            QStringLiteral("Название сценария длиннее %1 символов! Сократите его.").arg(kMaxTitleLength)};
     if (!(entry.risk >= kMinFrequency * (1 - kRoundingSlack) && entry.risk <= kMaxFrequency))
         return EntryProblem{EntryProblem::Frequency, -1,
                             QStringLiteral("Частота события должна быть от ") + FormatRiskValue(kMinFrequency) +
@@ -309,6 +317,15 @@ double DamageMillions(double typed, bool thousandRoubles)
 SaveScenariosOutcome SaveScenarios(Connection& c, qint16 objectId, const QVector<ScenarioEntry>& entries,
                                    bool replaceExisting)
 {
+    Transaction t(c);
+    const SaveScenariosOutcome outcome = SaveScenariosInTransaction(c, objectId, entries, replaceExisting);
+    t.commit();
+    return outcome;
+}
+
+SaveScenariosOutcome SaveScenariosInTransaction(Connection& c, qint16 objectId, const QVector<ScenarioEntry>& entries,
+                                                bool replaceExisting)
+{
     QHash<QString, qint16> byName; // case-folded, as the database compares names
     for (const ScenarioEntry& e : entries) {
         if (const auto problem = ValidateScenarioEntry(e))
@@ -317,7 +334,7 @@ SaveScenariosOutcome SaveScenarios(Connection& c, qint16 objectId, const QVector
             throw std::invalid_argument("two entries share a classification number");
         byName.insert(e.name.toCaseFolded(), 0);
     }
-    Transaction t(c);
+    RequireObject(c, objectId);
     // Indicator rows left without their scenario would join a new scenario that gets their key; with them gone
     // the new scenarios need no delete per row, which on a table without index is a scan each.
     c.exec(QStringLiteral("DELETE FROM tabRisk WHERE Id_obj=? AND Id_scen NOT IN (SELECT Id FROM tabScen WHERE Id_obj=?)"),
@@ -348,7 +365,6 @@ SaveScenariosOutcome SaveScenarios(Connection& c, qint16 objectId, const QVector
         writeEntry(c, objectId, qint16(next), true, e, true);
         ++outcome.added;
     }
-    t.commit();
     return outcome;
 }
 

@@ -42,9 +42,9 @@ qint16 allocate(Allocation what, qint16 obj, const QString& name)
     Connection c;
     switch (what) {
     case Allocation::Object:
-        return CreateObject(c, name, 0).value_or(0);
+        return CreateObject(c, name, 0).id;
     case Allocation::Copy:
-        return CopyObject(c, obj, name, 0).value_or(0);
+        return CopyObject(c, obj, name, 0).id;
     case Allocation::Scenario:
         break;
     }

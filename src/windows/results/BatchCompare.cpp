@@ -119,7 +119,7 @@ BatchReportOutcome RunBatchCompare(const BatchCompareRequest& request)
         if (!saved)
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {
-        return Failed(BatchReportDbFailed, QStringLiteral("Ошибка базы данных: ") + e.message);
+        return Failed(BatchReportDbFailed, DbErrorText(e));
     }
     return {};
 }

@@ -184,7 +184,7 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
         if (!saved)
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {
-        return Failed(BatchReportDbFailed, DbFailureText(e.cause));
+        return Failed(BatchReportDbFailed, DbErrorText(e));
     }
     return {};
 }

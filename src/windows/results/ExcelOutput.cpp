@@ -21,7 +21,7 @@ void ExcelExport_Click(frmOutput& f)
         const auto object = FindObject(c, CurrentObjectId);
         name = object ? object->name : QString();
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
         return;
     }
     const QFileInfo document(ProposedDocumentPath(name + QStringLiteral(" - результаты")));

@@ -27,7 +27,7 @@ void preview(ImportPlan plan, const QString& source)
             Connection c;
             CheckAgainstObject(c, CurrentObjectId, plan);
         } catch (const DbError& e) {
-            ShowDbError(e.message);
+            ShowDbError(e);
             return;
         }
     }
@@ -103,7 +103,7 @@ void mnuExport_Click(frmBD_Scen&)
         MsgBox(QStringLiteral("Сценарии объекта записаны в файл ") + QDir::toNativeSeparators(path),
                kTitle, MsgIcon::Information);
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
     }
 }
 

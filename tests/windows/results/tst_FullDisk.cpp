@@ -155,15 +155,18 @@ private Q_SLOTS:
             << "s.xlsx" << Command([](const QString& out) { return RunBatchScenarioExport("Склад", out); });
         QTest::newRow("--export-scenarios .csv")
             << "s.csv" << Command([](const QString& out) { return RunBatchScenarioExport("Склад", out); });
-        QTest::newRow("--export-results .xlsx") << "r.xlsx" << Command([](const QString& out) {
-            return RunBatchResultsExport("Склад", out, std::nullopt);
+        QTest::newRow("--export-results .xlsx")
+            << "r.xlsx"
+            << Command([](const QString& out) { return RunBatchResultsExport("Склад", out, std::nullopt); });
+        QTest::newRow("--report .docx") << "r.docx" << Command([](const QString& out) {
+            return RunBatchReport({"Склад", out, std::nullopt});
         });
-        QTest::newRow("--report .docx")
-            << "r.docx" << Command([](const QString& out) { return RunBatchReport({"Склад", out, std::nullopt}); });
-        QTest::newRow("--report .pdf")
-            << "r.pdf" << Command([](const QString& out) { return RunBatchReport({"Склад", out, std::nullopt}); });
-        QTest::newRow("--compare .png")
-            << "c.png" << Command([](const QString& out) { return RunBatchCompare({"Склад;Цех", "0", out}); });
+        QTest::newRow("--report .pdf") << "r.pdf" << Command([](const QString& out) {
+            return RunBatchReport({"Склад", out, std::nullopt});
+        });
+        QTest::newRow("--compare .png") << "c.png" << Command([](const QString& out) {
+            return RunBatchCompare({"Склад;Цех", "0", out});
+        });
     }
     void commandExitsWith5()
     {
