@@ -7,6 +7,7 @@
 #include "core/ScenarioExchange.h"
 #include "core/ScenarioStore.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTest>
 
@@ -142,6 +143,32 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(ReadObjectEntries(c, target)), rowsOf(before));
         // Kind 4 is made again from severe + light.
         QCOMPARE(testing::indicatorsOf(target, 1), QStringLiteral("0=3 1=2 3=0.125 4=2"));
+    }
+
+    // A spreadsheet opening the exported CSV shows texts that look like formulas as texts; the import gives back
+    // the names exactly.
+    void formulaLikeTextsRoundTripThroughCsv()
+    {
+        const QStringList names{"=1+2", "+7 (насос)", "-5", "@Склад", "'=уже с апострофом", "'С1", "С=2"};
+        auto source = testing::object("Источник");
+        for (const QString& n : names)
+            source.scenario(n, 1e-5, "=HYPERLINK(\"http://x\")");
+        Connection c;
+        const QVector<ScenarioEntry> before = ReadObjectEntries(c, source.id());
+        const QString path = m_home->path() + QStringLiteral("/export.csv");
+        QString error;
+        QVERIFY2(WriteScenarioTable(path, before, &error), qPrintable(error));
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (const QString field : {"\n'=1+2;", "\n'+7 (насос);", "\n'-5;", "\n'@Склад;", "\n''=уже с апострофом;",
+                                     "\n''С1;", "\nС=2;", ";\"'=HYPERLINK(\"\"http://x\"\")\""})
+            QVERIFY2(text.contains(field.startsWith(u'\n') ? QStringLiteral("\r") + field : field), qPrintable(field));
+
+        const ImportPlan plan = PlanImportFile(path);
+        QCOMPARE(plan.problems(), QStringList());
+        QCOMPARE(rowsOf(plan), rowsOf(before));
     }
 
     void pastedCells_data()

@@ -3,7 +3,6 @@
 #include "components/DocxWriter.h"
 #include "components/Form.h"
 #include "components/PictureFile.h"
-#include "core/DataSourceFile.h"
 #include "core/Database.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
@@ -92,8 +91,7 @@ BatchReportOutcome RunBatchCompare(const BatchCompareRequest& request)
         return Failed(BatchReportUsage,
                       QStringLiteral("Не указан файл сравнения: --out ФАЙЛ.png, ФАЙЛ.docx или ФАЙЛ.pdf."));
 
-    ConnectionString = DefaultConnectionString();
-    if (!TryConnect(ConnectionString) && !ConnectWithDsn(ReadDataSourceName()))
+    if (!ConnectForBatch())
         return Failed(BatchReportDbFailed,
                       QStringLiteral("Не возможно подключиться к базе данных, установите имя источника данных ODBC!"));
 
