@@ -158,10 +158,11 @@ SheetData ParseDelimited(const QString& text, QChar delimiter)
     bool quoted = false;
     bool lineHasContent = false;
     int kept = 0; // non-blank rows
-    // Fields right of the columns read are skipped, not gathered.
-    const auto gathering = [&] { return row.size() < kMaxSheetColumns; };
+    // Fields right of the columns read are skipped, not gathered; a field's text past the kept length too.
+    const auto keepsField = [&] { return row.size() < kMaxSheetColumns; };
+    const auto gathering = [&] { return keepsField() && field.size() < kMaxCellTextLength; };
     const auto endField = [&] {
-        if (gathering())
+        if (keepsField())
             row.append(SheetCell::ofText(field));
         field.clear();
         fieldStarted = false;

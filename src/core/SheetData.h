@@ -25,6 +25,9 @@ struct SheetCell {
 inline constexpr int kMaxSheetColumns = 64;
 inline constexpr int kMaxSheetRows = 1048576;
 inline constexpr int kMaxSheetDataRows = 32767 + 64;
+// The characters of a cell's text a reader keeps: no field of the exchange takes a longer text (it is refused by
+// its length all the same), and a text shared by many cells is not copied into each of them whole.
+inline constexpr int kMaxCellTextLength = 1024;
 
 // Rows of the first sheet from row 1 on (index 0); rows may differ in length, a blank row may have no cells.
 struct SheetData {

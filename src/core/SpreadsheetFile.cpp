@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -48,9 +47,9 @@ const QString kProtected =
 // What a workbook may take, whatever its zip directory declares: the file, each part inflated, all parts inflated
 // together, the number of parts, and the cells array formulas cover (the reader fills each of them).
 constexpr qint64 kMiB = 1024 * 1024;
-constexpr qint64 kMaxFileBytes = 64 * kMiB;
-constexpr qint64 kMaxPartBytes = 64 * kMiB;
-constexpr qint64 kMaxInflatedBytes = 128 * kMiB;
+constexpr qint64 kMaxFileBytes = 32 * kMiB;
+constexpr qint64 kMaxPartBytes = 32 * kMiB;
+constexpr qint64 kMaxInflatedBytes = 64 * kMiB;
 constexpr int kMaxParts = 10000;
 constexpr qint64 kMaxArrayFormulaCells = 262144;
 
@@ -495,6 +494,12 @@ QString dateText(double serial, DateFormat format)
     return parts.join(u' ');
 }
 
+// At most kMaxCellTextLength characters of a text (4 bytes of UTF-8 at most each).
+QString keptText(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.substr(0, size_t(4) * kMaxCellTextLength)).left(kMaxCellTextLength);
+}
+
 class SheetReader {
 public:
     SheetReader(const orcus::spreadsheet::document& doc, orcus::spreadsheet::sheet_t index)
@@ -576,14 +581,8 @@ private:
         switch (m_cx.get_celltype(a)) {
         case ixion::celltype_t::numeric:
             return number(m_cx.get_numeric_value(a), row, col);
-        case ixion::celltype_t::string: {
-            // One text for every cell that shares a string: a long one in many cells is held once.
-            const ixion::string_id_t id = m_cx.get_string_identifier(a);
-            auto text = m_strings.constFind(id);
-            if (text == m_strings.constEnd())
-                text = m_strings.insert(id, QString::fromUtf8(m_cx.get_string_value(a)));
-            return SheetCell::ofText(*text);
-        }
+        case ixion::celltype_t::string:
+            return SheetCell::ofText(keptText(m_cx.get_string_value(a)));
         case ixion::celltype_t::boolean:
             return SheetCell::ofText(m_cx.get_numeric_value(a) != 0 ? QStringLiteral("ИСТИНА")
                                                                     : QStringLiteral("ЛОЖЬ"));
@@ -595,7 +594,7 @@ private:
             if (r.get_type() == ixion::formula_result::result_type::value)
                 return number(r.get_value(), row, col);
             if (r.get_type() == ixion::formula_result::result_type::string)
-                return SheetCell::ofText(QString::fromStdString(r.get_string()));
+                return SheetCell::ofText(keptText(r.get_string()));
             return SheetCell::ofText(QStringLiteral("#ОШИБКА"));
         }
         default:
@@ -609,11 +608,10 @@ private:
     const orcus::spreadsheet::sheet_t m_index;
     int m_columns = 0;
     int m_kept = 0; // non-blank rows
-    QHash<ixion::string_id_t, QString> m_strings;
     SheetData m_data;
 };
 
-SheetRead readWorkbook(const QByteArray& bytes, Format format, const QString& sheet)
+SheetRead readWorkbook(QByteArray bytes, Format format, const QString& sheet)
 {
     orcus::spreadsheet::document doc{orcus::spreadsheet::range_size_t{kMaxSheetRows, 16384}};
     orcus::spreadsheet::import_factory factory(doc);
@@ -627,6 +625,7 @@ SheetRead readWorkbook(const QByteArray& bytes, Format format, const QString& sh
     } catch (const std::exception&) {
         return {std::nullopt, kDamaged};
     }
+    bytes = QByteArray(); // the document holds what was read
     if (!sheet.isEmpty()) {
         const QByteArray name = sheet.toUtf8();
         const auto index = doc.get_sheet_index(std::string_view(name.constData(), size_t(name.size())));
@@ -723,7 +722,7 @@ SheetRead ReadSpreadsheetFile(const QString& path, const QString& sheet)
     zip.parts.reset();
     if (!archive)
         return {std::nullopt, kDamaged};
-    return readWorkbook(*archive, format, sheet);
+    return readWorkbook(std::move(*archive), format, sheet);
 }
 
 } // namespace zarnel

@@ -64,9 +64,12 @@ private Q_SLOTS:
         QTest::newRow("one cell at XFD1048576")
             << "hostile.xlsx" << Make([](const QString& p) { testing::writeFarCellWorkbook(p); }) << QString()
             << QStringList{"С1"};
-        QTest::newRow("a sheet inflating past 64 MB")
-            << "hostile.xlsx" << Make([](const QString& p) { testing::writeInflatingWorkbook(p, 65 << 20); })
+        QTest::newRow("a sheet inflating past 32 MB")
+            << "hostile.xlsx" << Make([](const QString& p) { testing::writeInflatingWorkbook(p, 33 << 20); })
             << kTooLarge << QStringList();
+        QTest::newRow("a sheet inflating past 32 MB, claiming 1 KB") << "hostile.xlsx"
+            << Make([](const QString& p) { testing::writeInflatingWorkbook(p, 33 << 20, 1024); }) << kDamaged
+            << QStringList();
         QTest::newRow("a part claiming 4 GB")
             << "hostile.xlsx" << Make([](const QString& p) { testing::writeLyingWorkbook(p); }) << kTooLarge
             << QStringList();

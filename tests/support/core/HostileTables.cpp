@@ -113,6 +113,25 @@ void writeFile(const QString& path, const std::function<void(QFile&)>& fill)
     fill(f);
 }
 
+// Puts size as the sheet's uncompressed size into its local header and its entry of the central directory.
+void declareSheetSize(const QString& path, quint32 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        qFatal("cannot patch %s", qPrintable(path));
+    QByteArray zip = f.readAll();
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    const auto patch = [&](const QByteArray& signature, int nameAt, int sizeAt) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+            if (zip.mid(at + nameAt, name.size()) == name)
+                qToLittleEndian<quint32>(size, zip.data() + at + sizeAt);
+    };
+    patch(QByteArray("PK\x03\x04", 4), 30, 22);
+    patch(QByteArray("PK\x01\x02", 4), 46, 24);
+    f.seek(0);
+    f.write(zip);
+}
+
 } // namespace
 
 void writeFarCellWorkbook(const QString& path)
@@ -122,7 +141,7 @@ void writeFarCellWorkbook(const QString& path)
     });
 }
 
-void writeInflatingWorkbook(const QString& path, qint64 inflatedBytes)
+void writeInflatingWorkbook(const QString& path, qint64 inflatedBytes, qint64 declaredBytes)
 {
     writeWorkbook(path, [&](const auto& write) {
         write(headerRow() + scenarioRow(2));
@@ -130,26 +149,14 @@ void writeInflatingWorkbook(const QString& path, qint64 inflatedBytes)
         for (qint64 done = 0; done < inflatedBytes; done += blanks.size())
             write(blanks);
     });
+    if (declaredBytes >= 0)
+        declareSheetSize(path, quint32(declaredBytes));
 }
 
 void writeLyingWorkbook(const QString& path)
 {
     writeWorkbook(path, [](const auto& write) { write(headerRow() + scenarioRow(2)); });
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        qFatal("cannot patch %s", qPrintable(path));
-    QByteArray zip = f.readAll();
-    const QByteArray name = "xl/worksheets/sheet1.xml";
-    // The uncompressed size of the sheet in its local header and in the central directory.
-    const auto patch = [&](const QByteArray& signature, int nameAt, int sizeAt) {
-        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
-            if (zip.mid(at + nameAt, name.size()) == name)
-                qToLittleEndian<quint32>(0xFFFFFF00u, zip.data() + at + sizeAt);
-    };
-    patch(QByteArray("PK\x03\x04", 4), 30, 22);
-    patch(QByteArray("PK\x01\x02", 4), 46, 24);
-    f.seek(0);
-    f.write(zip);
+    declareSheetSize(path, 0xFFFFFF00u);
 }
 
 void writeManyPartsWorkbook(const QString& path, int parts)
@@ -189,6 +196,24 @@ void writeScenarioWorkbook(const QString& path, int rows)
         }
         write(chunk);
     });
+}
+
+void writeWideWorkbook(const QString& path, int rows, int columns)
+{
+    QByteArray strings = kXmlHead + "<sst xmlns=\"" + kMain + "\"><si><t>Шифр</t></si><si><t>Частота</t></si>";
+    int next = 2;
+    QByteArray sheet = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>";
+    for (int r = 2; r <= rows + 1; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        sheet += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n + "\"><v>1E-5</v></c>";
+        for (int c = 2; c < columns; ++c) {
+            sheet += "<c r=\"" + QByteArray(1, char('A' + c % 26)).prepend(c >= 26 ? "A" : "") + n + "\" t=\"s\"><v>" +
+                     QByteArray::number(next) + "</v></c>";
+            strings += "<si><t>" + QByteArray::number(next++).rightJustified(12, 'x') + "</t></si>";
+        }
+        sheet += "</row>";
+    }
+    writeWorkbook(path, [&](const auto& write) { write(sheet); }, {}, strings + "</sst>");
 }
 
 void writeSharedTextWorkbook(const QString& path, int chars, int rows)
@@ -256,6 +281,23 @@ void writeScenarioCsv(const QString& path, int rows)
             }
         }
         f.write(chunk);
+    });
+}
+
+void writeWideCsv(const QString& path, int rows, int columns, int cellChars)
+{
+    writeFile(path, [&](QFile& f) {
+        f.write(QStringLiteral("Классификационный номер;Частота, 1/год;Погибшие, чел.").toUtf8());
+        for (int c = 3; c < columns; ++c)
+            f.write(";Примечание " + QByteArray::number(c));
+        f.write("\n");
+        const QByteArray filler = ';' + QByteArray(cellChars, 'x');
+        for (int r = 1; r <= rows; ++r) {
+            QByteArray line = QStringLiteral("С%1;1E-5;1").arg(r).toUtf8();
+            for (int c = 3; c < columns; ++c)
+                line += filler;
+            f.write(line + '\n');
+        }
     });
 }
 
