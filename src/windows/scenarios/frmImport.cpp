@@ -25,6 +25,14 @@ QString numberCell(const std::optional<double>& v, const QString& typed)
     return v && std::isfinite(*v) ? PlainNumber(*v) : typed;
 }
 
+// The frequency as the editor shows it; a 0 (which the editor shows as nothing) or a text as typed.
+QString frequencyCell(double risk, const QString& typed)
+{
+    if (!std::isfinite(risk))
+        return typed;
+    return risk == 0 ? PlainNumber(risk) : FormatRiskValue(risk);
+}
+
 } // namespace
 
 frmImport::frmImport()
@@ -87,7 +95,7 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
         const QStringList cells{QString::number(row.line),
                                 e.name,
                                 e.title,
-                                std::isfinite(e.risk) ? FormatRiskValue(e.risk) : row.typed[0],
+                                frequencyCell(e.risk, row.typed[0]),
                                 numberCell(e.indicators[0], row.typed[1]),
                                 numberCell(e.indicators[1], row.typed[2]),
                                 numberCell(e.indicators[2], row.typed[3]),
