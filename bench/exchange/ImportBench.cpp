@@ -43,8 +43,8 @@ struct Run {
 Run runImport(const QString& program, const QString& home, const QString& file, const QString& object)
 {
     const QString saidPath = home + QStringLiteral("/said.txt");
-    const QList<QByteArray> args{program.toLocal8Bit(), "--home", home.toLocal8Bit(), "--import", file.toLocal8Bit(),
-                                 "--object", object.toUtf8()};
+    const QList<QByteArray> args{program.toLocal8Bit(), "--home",   home.toLocal8Bit(), "--import",
+                                 file.toLocal8Bit(),    "--object", object.toUtf8()};
     std::vector<char*> argv;
     for (const QByteArray& a : args)
         argv.push_back(const_cast<char*>(a.constData()));

@@ -157,7 +157,8 @@ private Q_SLOTS:
         const auto problem = ValidateScenarioEntry(e);
         QCOMPARE(problem ? int(problem->field) : -1, field);
         if (field == EntryProblem::Name)
-            QCOMPARE(problem->message, QStringLiteral("Классификационный номер сценария длиннее 255 символов! Сократите его."));
+            QCOMPARE(problem->message,
+                     QStringLiteral("Классификационный номер сценария длиннее 255 символов! Сократите его."));
         if (field == EntryProblem::Title)
             QCOMPARE(problem->message, QStringLiteral("Название сценария длиннее 1000 символов! Сократите его."));
     }

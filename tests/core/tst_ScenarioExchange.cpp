@@ -163,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         for (const QString field : {"\n'=1+2;", "\n'+7 (насос);", "\n'-5;", "\n'@Склад;", "\n''=уже с апострофом;",
-                                     "\n''С1;", "\nС=2;", ";\"'=HYPERLINK(\"\"http://x\"\")\""})
+                                    "\n''С1;", "\nС=2;", ";\"'=HYPERLINK(\"\"http://x\"\")\""})
             QVERIFY2(text.contains(field.startsWith(u'\n') ? QStringLiteral("\r") + field : field), qPrintable(field));
 
         const ImportPlan plan = PlanImportFile(path);

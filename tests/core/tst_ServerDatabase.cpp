@@ -157,7 +157,9 @@ private Q_SLOTS:
     {
         QFETCH(Allocation, what);
         const qint16 obj = testing::object("Склад", 10).scenario("С1", 2e-4).kills(3).id();
-        { Connection schema; }
+        {
+            Connection schema;
+        }
         SetKeyHook(pauseOnce);
         g_pauseNext = true;
         const auto make = [&](const QString& name) {

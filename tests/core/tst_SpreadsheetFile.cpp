@@ -67,9 +67,9 @@ private Q_SLOTS:
         QTest::newRow("a sheet inflating past 32 MB")
             << "hostile.xlsx" << Make([](const QString& p) { testing::writeInflatingWorkbook(p, 33 << 20); })
             << kTooLarge << QStringList();
-        QTest::newRow("a sheet inflating past 32 MB, claiming 1 KB") << "hostile.xlsx"
-            << Make([](const QString& p) { testing::writeInflatingWorkbook(p, 33 << 20, 1024); }) << kDamaged
-            << QStringList();
+        QTest::newRow("a sheet inflating past 32 MB, claiming 1 KB")
+            << "hostile.xlsx" << Make([](const QString& p) { testing::writeInflatingWorkbook(p, 33 << 20, 1024); })
+            << kDamaged << QStringList();
         QTest::newRow("a part claiming 4 GB")
             << "hostile.xlsx" << Make([](const QString& p) { testing::writeLyingWorkbook(p); }) << kTooLarge
             << QStringList();

@@ -213,7 +213,8 @@ void writeWideWorkbook(const QString& path, int rows, int columns)
         }
         sheet += "</row>";
     }
-    writeWorkbook(path, [&](const auto& write) { write(sheet); }, {}, strings + "</sst>");
+    writeWorkbook(
+        path, [&](const auto& write) { write(sheet); }, {}, strings + "</sst>");
 }
 
 void writeSharedTextWorkbook(const QString& path, int chars, int rows)

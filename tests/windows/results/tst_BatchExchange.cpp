@@ -3,9 +3,9 @@
 
 #include "HostileTables.h"
 #include "TestHome.h"
-#include "core/DataSourceFile.h"
 #include "components/Form.h"
 #include "core/CriteriaStore.h"
+#include "core/DataSourceFile.h"
 #include "core/Database.h"
 #include "core/DemoData.h"
 #include "core/ScenarioExchange.h"
@@ -97,8 +97,8 @@ private Q_SLOTS:
                                       << "В таблице больше 32767 строк сценариев, а у объекта может быть не более "
                                          "32767 сценариев.";
         QTest::newRow("text in a number column, frequency 0 and abc, negative and fractional people")
-            << "rows.csv"
-            << header + "Н1;1E-5;двое\nН2;0;1\nН3;abc;1\nН4;1E-5;-1\nН5;1E-5;1,5\nН6;1E-5;1\n" << QString()
+            << "rows.csv" << header + "Н1;1E-5;двое\nН2;0;1\nН3;abc;1\nН4;1E-5;-1\nН5;1E-5;1,5\nН6;1E-5;1\n"
+            << QString()
             << "Строка 2: Число людей (гибель, чел.) «двое» не является числом!\n"
                "Строка 3: Частота события должна быть от 1,000E-50 до 1000000 событий в год!\n"
                "Строка 4: Частота события «abc» не является числом!\n"
@@ -205,8 +205,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("cause");
         QTest::addColumn<QString>("serverText"); // empty: the embedded database, whose text only goes to the log
         QTest::addColumn<QString>("message");
-        QTest::newRow("embedded database full") << int(DbFailure::DiskFull) << QString()
-                                                << DbFailureText(DbFailure::DiskFull);
+        QTest::newRow("embedded database full")
+            << int(DbFailure::DiskFull) << QString() << DbFailureText(DbFailure::DiskFull);
         QTest::newRow("server connection lost")
             << int(DbFailure::Unreachable) << "SQLPrepareW unable due to the connection lost"
             << "Ошибка базы данных: сервер недоступен. Проверьте подключение к серверу и повторите действие.\n\n"
@@ -224,7 +224,8 @@ private Q_SLOTS:
         const QString path = m_home->path() + QStringLiteral("/s.csv");
         testing::writeScenarioCsv(path, 50);
         const QStringList before = database();
-        g_failure = DbError(DbFailure(cause), serverText.isEmpty() ? QStringLiteral("database or disk is full") : serverText);
+        g_failure =
+            DbError(DbFailure(cause), serverText.isEmpty() ? QStringLiteral("database or disk is full") : serverText);
         g_failure.serverText = serverText;
         g_failing = false;
         SetExecHook([](const QString& sql) {

@@ -44,8 +44,8 @@ int objectsNamed(const QString& name)
 int scenariosOf(const QString& name)
 {
     Connection c;
-    return c.select(QStringLiteral("select s.Id from tabScen s join tabObjekt o on o.Id = s.Id_obj where o.Name=?"),
-                    {name})
+    return c
+        .select(QStringLiteral("select s.Id from tabScen s join tabObjekt o on o.Id = s.Id_obj where o.Name=?"), {name})
         .size();
 }
 
@@ -60,7 +60,9 @@ private Q_SLOTS:
         m_home = std::make_unique<testing::TestHome>();
         if (testing::onServer())
             SetChosenDataSource(testing::serverDataSource());
-        { Connection schema; } // the tables exist before the programs start
+        {
+            Connection schema;
+        } // the tables exist before the programs start
     }
     void cleanup()
     {
