@@ -32,6 +32,7 @@ start_test_server() {
         -o \"-k '$test_server_dir' -c listen_addresses=127.0.0.1 -p $port -c fsync=off\" start >/dev/null"
     "${as[@]}" "'$test_server_bin/psql' -h '$test_server_dir' -p $port -U postgres -q -v ON_ERROR_STOP=1 \
         -c \"CREATE ROLE engineer LOGIN CREATEDB PASSWORD 'risk-15'\" \
+        -c \"CREATE ROLE auditor LOGIN PASSWORD 'read-15'\" \
         -c 'CREATE DATABASE zarnel OWNER engineer'"
 
     local ini="$test_server_dir/odbc"
@@ -62,6 +63,8 @@ INI
     export ODBCSYSINI="$ini" ODBCINI="$ini/odbc.ini"
     export ZARNEL_TEST_PG_DSN=zarnel_pg ZARNEL_TEST_PG_DSN_NOLOGIN=zarnel_pg_nologin
     export ZARNEL_TEST_PG_USER=engineer ZARNEL_TEST_PG_PASSWORD=risk-15
+    # A login the tests grant reading rights only.
+    export ZARNEL_TEST_PG_READER=auditor ZARNEL_TEST_PG_READER_PASSWORD=read-15
     echo "Test server: PostgreSQL on 127.0.0.1:$port, data source $ZARNEL_TEST_PG_DSN"
 }
 

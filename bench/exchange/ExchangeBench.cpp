@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     ConnectionString = DefaultConnectionString();
 
     Connection c;
-    const qint16 source = *CreateObject(c, QStringLiteral("Источник"), 100);
+    const qint16 source = CreateObject(c, QStringLiteral("Источник"), 100).id;
     QVector<ScenarioEntry> entries;
     for (int i = 1; i <= rows; ++i) {
         ScenarioEntry e;
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         }
         exportTimes.append(t.nsecsElapsed() / 1e9);
 
-        const qint16 target = *CreateObject(c, QStringLiteral("Приемник %1").arg(run), 0);
+        const qint16 target = CreateObject(c, QStringLiteral("Приемник %1").arg(run), 0).id;
         t.restart();
         ImportPlan plan = PlanImportFile(file);
         CheckAgainstObject(c, target, plan);

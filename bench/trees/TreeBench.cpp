@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     Connection c;
     QVector<double> reading, storing, total;
     for (int run = 0; run < runs; ++run) {
-        const qint16 target = *CreateObject(c, QStringLiteral("Приемник %1").arg(run), 0);
+        const qint16 target = CreateObject(c, QStringLiteral("Приемник %1").arg(run), 0).id;
         QElapsedTimer t;
         t.start();
         TreeImportPlan plan = PlanTreeImportFile(file);

@@ -3,11 +3,10 @@
 #include "components/DocxModel.h"
 #include "components/DocxPackage.h"
 #include "components/DocxPdf.h"
+#include "core/SafeFile.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -41,41 +40,6 @@ void openCollapsedRange(DocxDocument& document)
 {
     if (document.range.collapsed)
         document.range = DocxRange{document.lastIndex(), int(document.lastParagraph().runs.size()), false};
-}
-
-QString savePathText(const QString& path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-QString openFailureText(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString folder = QDir::toNativeSeparators(info.absolutePath());
-    if (info.isDir())
-        return QStringLiteral("Не удалось сохранить документ: «%1» — это папка.").arg(savePathText(path));
-    if (!QFileInfo(info.absolutePath()).isDir())
-        return QStringLiteral("Не удалось сохранить документ «%1»: папка «%2» не существует.")
-            .arg(savePathText(path), folder);
-    return QStringLiteral("Не удалось сохранить документ «%1»: нет права записи в папку «%2».")
-        .arg(savePathText(path), folder);
-}
-
-QString writeFailureText(const QString& path, const QSaveFile& file)
-{
-    if (file.error() == QFileDevice::RenameError)
-        return QStringLiteral("Не удалось сохранить документ «%1»: файл занят другой программой или защищён от "
-                              "записи.")
-            .arg(savePathText(path));
-    return QStringLiteral("Не удалось сохранить документ «%1»: ошибка записи на диск (возможно, диск заполнен).")
-        .arg(savePathText(path));
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 } // namespace
@@ -336,16 +300,5 @@ bool DocxWriter::save(const QString& path, QString* error) const
     if (bytes.isEmpty())
         return false;
 
-    // QSaveFile writes a temporary file beside the target and renames it only when everything was written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, openFailureText(path));
-    if (file.write(bytes) != bytes.size()) {
-        const QString text = writeFailureText(path, file);
-        file.cancelWriting();
-        return fail(error, text);
-    }
-    if (!file.commit())
-        return fail(error, writeFailureText(path, file));
-    return true;
+    return zarnel::WriteFileWhole(path, bytes, QStringLiteral("документ"), error);
 }

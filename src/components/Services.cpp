@@ -174,10 +174,7 @@ MsgAnswer MsgBox(const QString& text, const QString& title, MsgIcon icon, MsgBut
 
 void ShowDbError(const DbError& error)
 {
-    // A refused save is the user's business, not a fault of the database.
-    const bool fromServer = !error.serverText.isEmpty() && !IsConflict(error.cause);
-    MsgBox(fromServer ? ServerFailureText(error.cause, error.serverText) : DbFailureText(error.cause),
-           QStringLiteral("Внимание!!!"),
+    MsgBox(DbErrorText(error), QStringLiteral("Внимание!!!"),
            IsConflict(error.cause) ? MsgIcon::Exclamation : MsgIcon::Critical);
 }
 

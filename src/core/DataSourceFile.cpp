@@ -2,10 +2,10 @@
 
 #include "core/Database.h"
 #include "core/ProgramFolder.h"
+#include "core/SafeFile.h"
 #include "core/Shared.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace zarnel {
@@ -76,11 +76,7 @@ QString ReadDataSourceName()
 
 bool WriteDataSourceName(const QString& name)
 {
-    QSaveFile f(DataSourceFilePath());
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(EncodeCp1251(name));
-    return f.commit();
+    return WriteFileWhole(DataSourceFilePath(), EncodeCp1251(name), QStringLiteral("файл"), nullptr);
 }
 
 namespace {
@@ -121,11 +117,7 @@ QString WithoutPassword(const QString& name)
 
 bool WriteChosenDataSource(const QString& name)
 {
-    QSaveFile f(ChosenDataSourceFilePath());
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(WithoutPassword(name).toUtf8());
-    return f.commit();
+    return WriteFileWhole(ChosenDataSourceFilePath(), WithoutPassword(name).toUtf8(), QStringLiteral("файл"), nullptr);
 }
 
 bool ConnectAtStart()

@@ -143,6 +143,14 @@ DbError DbError::fromSql(const QSqlError& error, const QString& statement)
     return e;
 }
 
+QString DbErrorText(const DbError& error)
+{
+    // A refused save is the user's business, not a fault of the database.
+    if (!error.serverText.isEmpty() && !IsConflict(error.cause))
+        return ServerFailureText(error.cause, error.serverText);
+    return DbFailureText(error.cause);
+}
+
 QString SqlQuote(const QString& text)
 {
     QString r = text;

@@ -50,6 +50,10 @@ public:
     QString serverText;
 };
 
+// What the user reads for a failure: the cause in Russian and what to do; a data source's own text follows after
+// "Сообщение сервера:" (the embedded database's text only goes to the log). A refused save stands alone.
+QString DbErrorText(const DbError& error);
+
 // Why the last TryConnect (or ConnectWithDsn) that failed could not open the database.
 DbError LastConnectFailure();
 

@@ -46,6 +46,12 @@ const Phrase kPhrases[] = {
     {"connection timed out", DbFailure::Unreachable},
     {"timeout expired", DbFailure::Unreachable},
     {"terminating connection", DbFailure::Unreachable},
+    {"connection lost", DbFailure::Unreachable},
+    {"connection not open", DbFailure::Unreachable},
+    {"no connection to the server", DbFailure::Unreachable},
+    {"could not receive data from server", DbFailure::Unreachable},
+    {"could not send data to server", DbFailure::Unreachable},
+    {"connection has been closed unexpectedly", DbFailure::Unreachable},
     {"duplicate key value", DbFailure::KeyTaken},
     {"unique constraint failed", DbFailure::KeyTaken},
 };

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace zarnel {
@@ -24,7 +25,7 @@ constexpr std::array<char16_t, 128> kCp1251High{
     0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
 
-QString decodeCp1251(const QByteArray& bytes)
+QString decodeCp1251(QByteArrayView bytes)
 {
     QString s;
     s.reserve(bytes.size());
@@ -33,6 +34,44 @@ QString decodeCp1251(const QByteArray& bytes)
         s += b < 0x80 ? QChar(b) : QChar(kCp1251High[b - 0x80]);
     }
     return s;
+}
+
+// A byte a Windows-1251 text may hold: no control character but tab and line ends, no unassigned 0x98.
+bool windows1251Text(unsigned char b)
+{
+    return (b >= 0x20 && b != 0x7F && b != 0x98) || b == '\t' || b == '\n' || b == '\r';
+}
+
+// More well-formed multi-byte UTF-8 sequences than bytes that fit none: a UTF-8 text with a few broken bytes.
+// Windows-1251 Russian text has its letters at 0xC0..0xFF, mostly followed by another letter, which no UTF-8
+// sequence allows.
+bool looksLikeUtf8(QByteArrayView b)
+{
+    qsizetype good = 0;
+    qsizetype bad = 0;
+    for (qsizetype i = 0; i < b.size();) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        const int follow = c < 0x80                 ? 0
+                           : c >= 0xC2 && c <= 0xDF ? 1
+                           : c >= 0xE0 && c <= 0xEF ? 2
+                           : c >= 0xF0 && c <= 0xF4 ? 3
+                                                    : -1;
+        if (follow == 0) {
+            ++i;
+            continue;
+        }
+        bool wellFormed = follow > 0 && i + follow < b.size();
+        for (int k = 1; wellFormed && k <= follow; ++k)
+            wellFormed = (static_cast<unsigned char>(b[i + k]) & 0xC0) == 0x80;
+        if (wellFormed) {
+            ++good;
+            i += follow + 1;
+        } else {
+            ++bad;
+            ++i;
+        }
+    }
+    return good >= bad;
 }
 
 // Fields per line of the first lines, quotes respected.
@@ -59,14 +98,36 @@ QVector<int> fieldCounts(const QString& text, QChar delimiter, int maxLines)
 
 } // namespace
 
-QString DecodeCsvBytes(const QByteArray& bytes)
+std::optional<QString> DecodeCsvBytes(const QByteArray& bytes)
 {
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(body.mid(3));
+    // UTF-32 starts like UTF-16 LE: it is told first, and refused.
+    if (bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
+        return std::nullopt;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto utf16 = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                                    QStringDecoder::Flag::Stateless);
+        QString text = utf16(QByteArrayView(bytes).sliced(2));
+        if (utf16.hasError() || bytes.size() % 2 != 0 || text.contains(QChar(0)))
+            return std::nullopt;
+        return text;
+    }
+    const QByteArrayView body =
+        bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
     auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(body);
-    return utf8.hasError() ? decodeCp1251(body) : text;
+    QString text = utf8(body);
+    if (!utf8.hasError())
+        return text.contains(QChar(0)) ? std::nullopt : std::optional<QString>(text);
+    // A BOM or a majority of well-formed sequences says UTF-8: its broken bytes are no Windows-1251 text.
+    if (bytes.startsWith("\xEF\xBB\xBF") || looksLikeUtf8(body))
+        return std::nullopt;
+    if (std::any_of(body.begin(), body.end(), [](char ch) { return !windows1251Text(static_cast<unsigned char>(ch)); }))
+        return std::nullopt;
+    return decodeCp1251(body);
+}
+
+QString SupportedCsvEncodings()
+{
+    return QStringLiteral("UTF-8, UTF-16 (с BOM) или Windows-1251");
 }
 
 QChar DetectDelimiter(const QString& text)
@@ -95,29 +156,49 @@ SheetData ParseDelimited(const QString& text, QChar delimiter)
     SheetData data;
     QVector<SheetCell> row;
     QString field;
+    bool fieldStarted = false; // also for a skipped field, whose characters are not kept
     bool quoted = false;
     bool lineHasContent = false;
+    int kept = 0; // non-blank rows
+    // Fields right of the columns read are skipped, not gathered; a field's text past the kept length too.
+    const auto keepsField = [&] { return row.size() < kMaxSheetColumns; };
+    const auto gathering = [&] { return keepsField() && field.size() < kMaxCellTextLength; };
     const auto endField = [&] {
-        row.append(SheetCell::ofText(field));
+        if (keepsField())
+            row.append(SheetCell::ofText(field));
         field.clear();
+        fieldStarted = false;
+    };
+    // False when the caps are reached: the rest of the text is not read.
+    const auto endRow = [&] {
+        const bool blank = std::all_of(row.begin(), row.end(), [](const SheetCell& c) { return c.isBlank(); });
+        if (!blank && ++kept > kMaxSheetDataRows) {
+            data.truncated = true;
+            return false;
+        }
+        data.rows.append(blank ? QVector<SheetCell>() : row);
+        row.clear();
+        return true;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
             if (c == u'"') {
                 if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field += u'"';
+                    if (gathering())
+                        field += u'"';
                     ++i;
                 } else {
                     quoted = false;
                 }
-            } else {
+            } else if (gathering()) {
                 field += c;
             }
             continue;
         }
-        if (c == u'"' && field.isEmpty()) {
+        if (c == u'"' && !fieldStarted) {
             quoted = true;
+            fieldStarted = true;
             lineHasContent = true;
         } else if (c == delimiter) {
             endField();
@@ -126,19 +207,44 @@ SheetData ParseDelimited(const QString& text, QChar delimiter)
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             endField();
-            data.rows.append(row);
-            row.clear();
+            if (!endRow())
+                return data;
             lineHasContent = false;
+            if (data.rows.size() == kMaxSheetRows && i + 1 < text.size()) {
+                data.truncated = true;
+                return data;
+            }
         } else {
-            field += c;
+            if (gathering())
+                field += c;
+            fieldStarted = true;
             lineHasContent = true;
         }
     }
-    if (lineHasContent || !field.isEmpty()) {
+    if (lineHasContent || fieldStarted) {
         endField();
-        data.rows.append(row);
+        endRow();
     }
     return data;
+}
+
+namespace {
+
+bool formulaStart(QChar c)
+{
+    return QStringView(u"=+-@\t\r'").contains(c);
+}
+
+} // namespace
+
+QString FormulaSafeText(const QString& text)
+{
+    return !text.isEmpty() && formulaStart(text[0]) ? u'\'' + text : text;
+}
+
+QString FormulaSafeTextReversed(const QString& text)
+{
+    return text.size() > 1 && text[0] == u'\'' && formulaStart(text[1]) ? text.mid(1) : text;
 }
 
 QString QuoteField(const QString& field, QChar delimiter)

@@ -355,13 +355,22 @@ bool DeleteEventTree(Connection& c, qint16 objectId, qint16 treeId, const std::o
 TreeImportOutcome StoreEventTrees(Connection& c, qint16 objectId, const QVector<EventTree>& trees,
                                   const QVector<ScenarioEntry>& scenarios)
 {
+    EnsureEventTreeTables(c);
+    Transaction t(c);
+    TreeImportOutcome out = WriteEventTrees(c, objectId, trees, scenarios);
+    if (out.problems.isEmpty())
+        t.commit();
+    return out;
+}
+
+TreeImportOutcome WriteEventTrees(Connection& c, qint16 objectId, const QVector<EventTree>& trees,
+                                  const QVector<ScenarioEntry>& scenarios)
+{
     TreeImportOutcome out;
     for (const EventTree& tree : trees)
         out.problems << CheckEventTree(tree);
     if (!out.problems.isEmpty())
         return out;
-    EnsureEventTreeTables(c);
-    Transaction t(c);
     RequireObject(c, objectId);
     QVector<EventTree> kept = ReadEventTrees(c, objectId);
     QHash<QString, qint16> replaced; // case-folded initiating event -> key
@@ -402,7 +411,7 @@ TreeImportOutcome StoreEventTrees(Connection& c, qint16 objectId, const QVector<
     }
     out.problems << CheckObjectTrees(c, objectId, kept + incoming);
     if (!out.problems.isEmpty())
-        return out; // rolled back
+        return out; // the caller rolls back
 
     QSet<int> used;
     for (const QSqlRecord& r : c.select(QStringLiteral("SELECT Id FROM tabDerevo WHERE Id_obj=?"), {int(objectId)}))
@@ -426,7 +435,6 @@ TreeImportOutcome StoreEventTrees(Connection& c, qint16 objectId, const QVector<
         writeTree(c, objectId, tree, false);
     }
     ApplyTreeFrequencies(c, objectId);
-    t.commit();
     return out;
 }
 

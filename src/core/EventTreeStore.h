@@ -65,6 +65,10 @@ struct TreeImportOutcome {
 // events, the scenarios are created or replaced (their frequencies are the outcomes'), all in one transaction.
 TreeImportOutcome StoreEventTrees(Connection& c, qint16 objectId, const QVector<EventTree>& trees,
                                   const QVector<ScenarioEntry>& scenarios);
+// The same within the caller's writing transaction, which must roll back when problems come back (an import
+// that creates its object stores the object and the trees together). The tree tables must exist.
+TreeImportOutcome WriteEventTrees(Connection& c, qint16 objectId, const QVector<EventTree>& trees,
+                                  const QVector<ScenarioEntry>& scenarios);
 
 // Inside the caller's transaction, each doing nothing while the tables do not exist:
 void DeleteObjectTrees(Connection& c, qint16 objectId);

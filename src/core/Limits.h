@@ -13,5 +13,9 @@ inline constexpr double kMaxDamage = 1e9;
 // Frequency of a scenario, events per year: positive, and shown by the editor with an exponent of at most 50.
 inline constexpr double kMinFrequency = 1e-50;
 inline constexpr double kMaxFrequency = 1e6;
+// Object names and classification numbers fit the VARCHAR(255) of their columns; a title is bounded so that a
+// report of thousands of scenarios stays a document that opens.
+inline constexpr int kMaxNameLength = 255;
+inline constexpr int kMaxTitleLength = 1000;
 
 } // namespace zarnel

@@ -2,6 +2,7 @@
 
 #include "core/CriteriaStore.h"
 #include "core/EventTreeStore.h"
+#include "core/Limits.h"
 
 #include <QSqlRecord>
 #include <vector>
@@ -66,17 +67,32 @@ void insertObject(const Connection& c, qint16 id, const QString& name, qint16 pe
 
 } // namespace
 
-std::optional<qint16> CreateObject(Connection& c, const QString& name, qint16 people)
+std::optional<qint16> FindOrAddObject(const Connection& c, const QString& name, qint16 people, bool* created)
 {
-    return RetryOnKeyTaken([&]() -> std::optional<qint16> {
+    *created = false;
+    if (const std::optional<qint16> found = FindObjectByName(c, name))
+        return found;
+    const std::optional<qint16> id = FreeObjectId(c);
+    if (!id)
+        return std::nullopt;
+    RunKeyHook();
+    insertObject(c, *id, name, people);
+    *created = true;
+    return id;
+}
+
+NewObject CreateObject(Connection& c, const QString& name, qint16 people)
+{
+    return RetryOnKeyTaken([&]() -> NewObject {
         Transaction t(c);
-        const std::optional<qint16> id = FreeObjectId(c);
+        bool created = false;
+        const std::optional<qint16> id = FindOrAddObject(c, name, people, &created);
         if (!id)
-            return std::nullopt;
-        RunKeyHook();
-        insertObject(c, *id, name, people);
+            return {NewObject::NoKeyLeft, 0};
+        if (!created)
+            return {NewObject::NameTaken, 0};
         t.commit();
-        return id;
+        return {NewObject::Created, *id};
     });
 }
 
@@ -94,15 +110,16 @@ void ChangeObject(Connection& c, const StoredObject& asRead, const QString& name
 
 namespace {
 
-std::optional<qint16> copyObjectOnce(Connection& c, qint16 source, const QString& name, qint16 people)
+NewObject copyObjectOnce(Connection& c, qint16 source, const QString& name, qint16 people)
 {
     Transaction t(c);
     RequireObject(c, source);
-    const std::optional<qint16> id = FreeObjectId(c);
+    bool created = false;
+    const std::optional<qint16> id = FindOrAddObject(c, name, people, &created);
     if (!id)
-        return std::nullopt;
-    RunKeyHook();
-    insertObject(c, *id, name, people);
+        return {NewObject::NoKeyLeft, 0};
+    if (!created)
+        return {NewObject::NameTaken, 0};
 
     const QString src = QString::number(source);
     for (const QSqlRecord& r : c.select(QStringLiteral("select * from  tabScen where Id_obj=") + src)) {
@@ -121,12 +138,12 @@ std::optional<qint16> copyObjectOnce(Connection& c, qint16 source, const QString
     CopyCriteriaChoices(c, source, *id);
     CopyObjectTrees(c, source, *id);
     t.commit();
-    return id;
+    return {NewObject::Created, *id};
 }
 
 } // namespace
 
-std::optional<qint16> CopyObject(Connection& c, qint16 source, const QString& name, qint16 people)
+NewObject CopyObject(Connection& c, qint16 source, const QString& name, qint16 people)
 {
     return RetryOnKeyTaken([&] { return copyObjectOnce(c, source, name, people); });
 }
@@ -147,6 +164,13 @@ void DeleteObject(Connection& c, qint16 id)
 QString ObjectNameText(const QString& typed)
 {
     return typed.trimmed();
+}
+
+std::optional<QString> CheckObjectName(const QString& name)
+{
+    if (name.size() <= kMaxNameLength)
+        return std::nullopt;
+    return QStringLiteral("Наименование ОПО длиннее %1 символов! Сократите его.").arg(kMaxNameLength);
 }
 
 std::optional<qint16> ParsePeopleCount(const QString& typed)

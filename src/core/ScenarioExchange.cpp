@@ -2,6 +2,9 @@
 
 #include "core/DelimitedText.h"
 #include "core/Formats.h"
+#include "core/Limits.h"
+#include "core/ObjectStore.h"
+#include "core/SafeFile.h"
 #include "core/SpreadsheetFile.h"
 #include "core/XlsxBook.h"
 
@@ -57,11 +60,13 @@ std::optional<int> columnOfHeader(const QString& text)
     return std::nullopt;
 }
 
-QString cellText(const SheetCell& cell)
+// The text of a cell, at most limit characters of it: a longer one is refused by its length, and a hostile table
+// must not make every row hold a copy of a huge text.
+QString cellText(const SheetCell& cell, qsizetype limit)
 {
     if (cell.kind == SheetCell::Number)
         return PlainNumber(cell.number);
-    return cell.text.trimmed();
+    return QStringView(cell.text).trimmed().left(limit).toString();
 }
 
 // A number cell, or a text with a comma or a dot, an exponent and group blanks; NaN for anything else.
@@ -69,7 +74,10 @@ double cellNumber(const SheetCell& cell)
 {
     if (cell.kind == SheetCell::Number)
         return cell.number;
-    QString t = cell.text.trimmed();
+    const QStringView trimmed = QStringView(cell.text).trimmed();
+    if (trimmed.size() > kShownCellLength)
+        return qQNaN();
+    QString t = trimmed.toString();
     t.remove(u' ');
     t.remove(QChar(0x00A0));
     t.remove(QChar(0x202F));
@@ -118,6 +126,14 @@ QString columnList(int column)
     return s;
 }
 
+// Why a number cell that holds a text is refused: the text is no number. Nothing for a number.
+std::optional<QString> notANumber(const QString& what, const QString& typed, double value)
+{
+    if (!std::isnan(value))
+        return std::nullopt;
+    return what + QStringLiteral(" «") + typed + QStringLiteral("» не является числом!");
+}
+
 ImportRow readRow(const QVector<SheetCell>& row, int line, const std::array<int, ColumnCount>& at,
                   std::optional<double> risk = std::nullopt)
 {
@@ -127,33 +143,53 @@ ImportRow readRow(const QVector<SheetCell>& row, int line, const std::array<int,
         const int i = at[size_t(column)];
         return i >= 0 && i < row.size() ? row[i] : SheetCell{};
     };
+    // A value for each number cell; its text kept where it is no number.
+    const auto number = [&](int column, size_t shown) {
+        const SheetCell c = cell(column);
+        const double v = cellNumber(c);
+        if (std::isnan(v))
+            out.typed[shown] = cellText(c, kShownCellLength);
+        return v;
+    };
     ScenarioEntry& e = out.entry;
-    e.name = cellText(cell(Name));
-    e.title = cellText(cell(Title));
-    e.risk = risk ? *risk : cellNumber(cell(Frequency));
+    e.name = cellText(cell(Name), kMaxNameLength + 1);
+    e.title = cellText(cell(Title), kMaxTitleLength + 1);
+    e.risk = risk ? *risk : number(Frequency, 0);
     for (int kind = 0; kind < 3; ++kind) {
-        const SheetCell c = cell(Fatalities + kind);
-        if (!c.isBlank())
-            e.indicators[size_t(kind)] = cellNumber(c);
+        if (!cell(Fatalities + kind).isBlank())
+            e.indicators[size_t(kind)] = number(Fatalities + kind, size_t(kind) + 1);
     }
     const bool thousands = at[Damage] < 0 && at[DamageThousands] >= 0;
-    if (const SheetCell c = cell(thousands ? DamageThousands : Damage); !c.isBlank())
-        e.indicators[3] = DamageMillions(cellNumber(c), thousands);
+    const int damage = thousands ? DamageThousands : Damage;
+    if (!cell(damage).isBlank())
+        e.indicators[3] = DamageMillions(number(damage, 5), thousands);
 
     if (std::any_of(row.begin(), row.end(), [](const SheetCell& c) { return c.merged; })) {
         out.problem = QStringLiteral("Строка содержит объединенные ячейки.");
         return out;
     }
     if (const auto problem = ValidateScenarioEntry(e)) {
-        out.problem = problem->message;
+        // A text where a number belongs is told as such, not by the number's range.
+        std::optional<QString> text;
+        if (problem->field == EntryProblem::Frequency)
+            text = cell(Frequency).isBlank() ? QStringLiteral("Не указана частота события!")
+                                             : notANumber(QStringLiteral("Частота события"), out.typed[0], e.risk);
+        else if (problem->field == EntryProblem::Indicator && problem->kind < 3)
+            text = notANumber(QStringLiteral("Число людей (") + EntryKindLabel(problem->kind) + u')',
+                              out.typed[size_t(problem->kind) + 1], *e.indicators[size_t(problem->kind)]);
+        else if (problem->field == EntryProblem::Indicator)
+            text = notANumber(QStringLiteral("Ущерб"), out.typed[5], *e.indicators[3]);
+        out.problem = text.value_or(problem->message);
         return out;
     }
     if (const SheetCell c = cell(Sanitary); !c.isBlank()) {
         const double sum = e.indicators[1].value_or(0) + e.indicators[2].value_or(0);
-        if (cellNumber(c) != sum)
-            out.problem = QStringLiteral("Санитарные потери (") + cellText(c) +
+        if (cellNumber(c) != sum) {
+            out.typed[4] = cellText(c, kShownCellLength);
+            out.problem = QStringLiteral("Санитарные потери (") + out.typed[4] +
                           QStringLiteral(") должны быть равны сумме тяжело и легко пораженных (") + PlainNumber(sum) +
                           QStringLiteral(").");
+        }
     }
     return out;
 }
@@ -167,7 +203,7 @@ QString ExchangeHeaderKey(const QString& text)
 
 QString ExchangeCellText(const SheetCell& cell)
 {
-    return cellText(cell);
+    return cellText(cell, kMaxTitleLength + 1);
 }
 
 double ExchangeCellNumber(const SheetCell& cell)
@@ -228,6 +264,13 @@ QStringList ImportPlan::problems() const
 ImportPlan PlanImport(const SheetData& data, HeaderRow header)
 {
     ImportPlan plan;
+    // The reader stopped past every row an import could take.
+    if (data.truncated) {
+        plan.error = QStringLiteral("В таблице больше %1 строк сценариев, а у объекта может быть не более %1 "
+                                    "сценариев.")
+                         .arg(kMaxImportRows);
+        return plan;
+    }
     int first = 0;
     std::array<int, ColumnCount> at;
     if (const auto found = findHeader(data)) {
@@ -320,13 +363,45 @@ void CheckAgainstObject(Connection& c, qint16 objectId, ImportPlan& plan)
     }
 }
 
-SaveScenariosOutcome StoreImport(Connection& c, qint16 objectId, const ImportPlan& plan, bool replaceExisting)
+namespace {
+
+QVector<ScenarioEntry> entriesOf(const ImportPlan& plan)
 {
     QVector<ScenarioEntry> entries;
     entries.reserve(plan.rows.size());
     for (const ImportRow& r : plan.rows)
         entries.append(r.entry);
-    return SaveScenarios(c, objectId, entries, replaceExisting);
+    return entries;
+}
+
+} // namespace
+
+SaveScenariosOutcome StoreImport(Connection& c, qint16 objectId, const ImportPlan& plan, bool replaceExisting)
+{
+    return SaveScenarios(c, objectId, entriesOf(plan), replaceExisting);
+}
+
+NamedImport StoreImportIntoObject(Connection& c, const QString& objectName, qint16 people, ImportPlan& plan,
+                                  bool replaceExisting)
+{
+    return RetryOnKeyTaken([&] {
+        NamedImport done;
+        Transaction t(c);
+        const std::optional<qint16> id = FindOrAddObject(c, objectName, people, &done.created);
+        if (!id) {
+            done.outcome = NamedImport::NoKeyLeft;
+            return done;
+        }
+        done.objectId = *id;
+        CheckAgainstObject(c, done.created ? 0 : *id, plan);
+        if (!plan.error.isEmpty()) {
+            done.outcome = NamedImport::Refused;
+            return done;
+        }
+        done.saved = WriteScenarios(c, *id, entriesOf(plan), replaceExisting);
+        t.commit();
+        return done;
+    });
 }
 
 QVector<ScenarioEntry> ReadObjectEntries(Connection& c, qint16 objectId)
@@ -376,19 +451,13 @@ bool writeCsv(const QString& path, const QVector<ScenarioEntry>& entries, QStrin
         header << QuoteField(h, d);
     text += header.join(d) + QStringLiteral("\r\n");
     for (const ScenarioEntry& e : entries) {
-        QStringList fields{QuoteField(e.name, d), QuoteField(e.title, d)};
+        // A spreadsheet opening the file must show a name such as "=1+2" as text, not run it.
+        QStringList fields{QuoteField(FormulaSafeText(e.name), d), QuoteField(FormulaSafeText(e.title), d)};
         for (const auto& v : numbersOf(e))
             fields << (v ? csvNumber(*v) : QString());
         text += fields.join(d) + QStringLiteral("\r\n");
     }
-    QFile f(path);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), QStringLiteral("файл"), error);
 }
 
 bool writeXlsx(const QString& path, const QVector<ScenarioEntry>& entries, QString* error)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <array>
 #include <optional>
 
 namespace zarnel {
@@ -19,10 +20,15 @@ QStringList ExchangeHeaders();
 
 // More data rows than an object can hold scenarios (16-bit keys): such a table is refused as a whole.
 inline constexpr int kMaxImportRows = 32767;
+// The longest text of a number cell kept for the preview.
+inline constexpr int kShownCellLength = 64;
 
 struct ImportRow {
     int line = 0;        // row number in the table, 1 = its first row
     ScenarioEntry entry; // as it will be stored
+    // What the number cells (frequency, fatalities, severe, light injuries, sanitary losses, damage) hold where it
+    // is no number, as typed (cut to kShownCellLength): the preview shows it instead of an empty cell.
+    std::array<QString, 6> typed;
     QString problem;     // why the row cannot be stored; empty when it can
     bool existing = false; // the object already has this classification number
 };
@@ -40,8 +46,9 @@ enum class HeaderRow { Required, Optional };
 
 // Header texts compare without letter case, ё, inner runs of blanks and trailing blanks or punctuation.
 QString ExchangeHeaderKey(const QString& text);
-// A cell as text (a number in the locale's form), and as a number (a number cell, or a text with a comma or a
-// dot, an exponent and group blanks; NaN for anything else).
+// A cell as text (a number in the locale's form; cut one character beyond the longest text any column takes, so a
+// longer one is still refused by its length), and as a number (a number cell, or a text with a comma or a dot, an
+// exponent and group blanks; NaN for anything else).
 QString ExchangeCellText(const SheetCell& cell);
 double ExchangeCellNumber(const SheetCell& cell);
 
@@ -74,6 +81,20 @@ void CheckAgainstObject(Connection& c, qint16 objectId, ImportPlan& plan);
 
 // Stores every row in one transaction (see SaveScenarios). The plan must have no refused row.
 SaveScenariosOutcome StoreImport(Connection& c, qint16 objectId, const ImportPlan& plan, bool replaceExisting);
+
+// An import into the object named objectName, made with people at risk when no object has the name. Finding the
+// name, making the object, CheckAgainstObject and storing every row are one transaction under the writer lock:
+// a failure or a kill half-way leaves no empty object, and imports of one new name at the same moment make one
+// object. The plan must have no refused row; when CheckAgainstObject refuses it, plan.error says why and nothing
+// is written.
+struct NamedImport {
+    enum Outcome { Stored, Refused, NoKeyLeft } outcome = Stored;
+    qint16 objectId = 0;
+    bool created = false;
+    SaveScenariosOutcome saved;
+};
+NamedImport StoreImportIntoObject(Connection& c, const QString& objectName, qint16 people, ImportPlan& plan,
+                                  bool replaceExisting);
 
 // The object's scenarios as an import of the exported file gives them back: ascending classification number.
 QVector<ScenarioEntry> ReadObjectEntries(Connection& c, qint16 objectId);

@@ -178,6 +178,14 @@ std::optional<EntryProblem> ValidateScenarioEntry(const ScenarioEntry& entry)
 {
     if (entry.name.trimmed().isEmpty())
         return EntryProblem{EntryProblem::Name, -1, QStringLiteral("Не введен классификационный номер сценария!")};
+    if (entry.name.size() > kMaxNameLength)
+        return EntryProblem{
+            EntryProblem::Name, -1,
+            QStringLiteral("Классификационный номер сценария длиннее %1 символов! Сократите его.").arg(kMaxNameLength)};
+    if (entry.title.size() > kMaxTitleLength)
+        return EntryProblem{
+            EntryProblem::Title, -1,
+            QStringLiteral("Название сценария длиннее %1 символов! Сократите его.").arg(kMaxTitleLength)};
     if (!(entry.risk >= kMinFrequency * (1 - kRoundingSlack) && entry.risk <= kMaxFrequency))
         return EntryProblem{EntryProblem::Frequency, -1,
                             QStringLiteral("Частота события должна быть от ") + FormatRiskValue(kMinFrequency) +
@@ -328,6 +336,7 @@ SaveScenariosOutcome WriteScenarios(Connection& c, qint16 objectId, const QVecto
             throw std::invalid_argument("two entries share a classification number");
         byName.insert(e.name.toCaseFolded(), 0);
     }
+    RequireObject(c, objectId);
     // Indicator rows left without their scenario would join a new scenario that gets their key; with them gone
     // the new scenarios need no delete per row, which on a table without index is a scan each.
     c.exec(QStringLiteral("DELETE FROM tabRisk WHERE Id_obj=? AND Id_scen NOT IN (SELECT Id FROM tabScen WHERE Id_obj=?)"),

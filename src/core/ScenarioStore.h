@@ -60,7 +60,7 @@ struct ShownKindRow {
 
 // Where an entry breaks the rules of what may be stored, with the message the user reads.
 struct EntryProblem {
-    enum Field { Name, Frequency, Indicator } field = Name;
+    enum Field { Name, Title, Frequency, Indicator } field = Name;
     int kind = -1; // the indicator's kind 0..3 when field is Indicator
     QString message;
 };
@@ -72,9 +72,10 @@ QString EntryKindLabel(int kind);
 // damage: 0..kMaxDamage million roubles), otherwise the message. NaN stands for a text that is no number.
 std::optional<QString> CheckIndicatorValue(int kind, double value);
 
-// Nothing when the entry may be stored: a classification number, a frequency within
-// kMinFrequency..kMaxFrequency (up to rounding) and every ticked indicator as CheckIndicatorValue wants it.
-// Otherwise the first problem, in the order name, frequency, kinds 0..3.
+// Nothing when the entry may be stored: a classification number of at most kMaxNameLength characters, a title of
+// at most kMaxTitleLength, a frequency within kMinFrequency..kMaxFrequency (up to rounding) and every ticked
+// indicator as CheckIndicatorValue wants it. Otherwise the first problem, in the order name, title, frequency,
+// kinds 0..3.
 std::optional<EntryProblem> ValidateScenarioEntry(const ScenarioEntry& entry);
 
 // Stores the entry: the scenario row (a new one with the smallest free key of the object when scenarioId is 0,
@@ -103,7 +104,8 @@ struct SaveScenariosOutcome {
 };
 SaveScenariosOutcome SaveScenarios(Connection& c, qint16 objectId, const QVector<ScenarioEntry>& entries,
                                    bool replaceExisting);
-// The same inside the caller's transaction (an import of event trees writes their scenarios with them).
+// The same within the caller's writing transaction (an object made for the entries in it too, an import of
+// event trees writing their scenarios with them).
 SaveScenariosOutcome WriteScenarios(Connection& c, qint16 objectId, const QVector<ScenarioEntry>& entries,
                                     bool replaceExisting);
 

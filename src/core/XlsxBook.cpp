@@ -1,11 +1,11 @@
 #include "core/XlsxBook.h"
 
+#include "core/SafeFile.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QMap>
-#include <QSaveFile>
 #include <QVector>
 
 #include <quazip.h>
@@ -253,13 +253,7 @@ bool XlsxBook::close(QString* error)
             return false;
         }
     }
-    QSaveFile file(d->path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(d->path, bytes, QStringLiteral("книгу Excel"), error);
 }
 
 } // namespace zarnel

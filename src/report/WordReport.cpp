@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QSqlDriver>
 #include <QTabWidget>
 
 #include <array>
@@ -337,25 +336,6 @@ std::optional<ReportObject> ReadReportObject(const Connection& c, qint16 objectI
         object.scenarios.append({FieldText(r, "Name"), FieldIsEmpty(r, "Opis") ? QString() : FieldText(r, "Opis")});
     object.trees = ReadEventTrees(c, objectId);
     return object;
-}
-
-void WriteReportLog(const Connection& c, const QDateTime& moment)
-{
-    // Date is a reserved word: the driver quotes it its own way (SQLite and Access differ).
-    const QString date = c.database().driver()->escapeIdentifier(QStringLiteral("Date"), QSqlDriver::FieldName);
-    c.exec(QStringLiteral("INSERT INTO tabOtchet (%1) VALUES (?)").arg(date), {moment});
-}
-
-bool LogReport(const QDateTime& moment)
-{
-    try {
-        Connection c;
-        WriteReportLog(c, moment);
-        return true;
-    } catch (const DbError& e) {
-        ShowDbError(e);
-        return false;
-    }
 }
 
 int ReportSteps(const ReportObject& object, const ResultsView& view)

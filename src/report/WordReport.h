@@ -33,11 +33,6 @@ struct ReportObject {
 // The object's name and scenarios; nothing when the object's row is missing. Throws DbError.
 std::optional<ReportObject> ReadReportObject(const Connection& c, qint16 objectId);
 
-// The report log: one tabOtchet row with the moment of the request. Throws DbError.
-void WriteReportLog(const Connection& c, const QDateTime& moment);
-// The same on a connection of its own; a database failure is told in a message and returns false.
-bool LogReport(const QDateTime& moment);
-
 // Writes the report into an empty document. Shows each chart's tab while copying it and puts every tab strip of
 // the view back afterwards; the user's input is held back meanwhile. With a progress service, tells it how far
 // the report got (out of ReportSteps) and stops, returning false, when the user cancels.

@@ -98,6 +98,15 @@ private Q_SLOTS:
         QTest::newRow("postgres read-only server")
             << "1" << "ERROR: cannot execute INSERT in a read-only transaction" << false << DbFailure::ReadOnly;
         QTest::newRow("postgres lock") << "1" << "ERROR: deadlock detected" << false << DbFailure::Locked;
+        QTest::newRow("postgres restarted")
+            << "1"
+            << "FATAL: terminating connection due to administrator command" << false << DbFailure::Unreachable;
+        QTest::newRow("psqlodbc after the server went")
+            << "35"
+            << "SQLPrepareW unable due to the connection lost" << false << DbFailure::Unreachable;
+        QTest::newRow("postgres gone mid-statement")
+            << "1"
+            << "could not receive data from server: Connection reset by peer" << false << DbFailure::Unreachable;
         QTest::newRow("sqlstate only: link failure") << "" << "Connection lost, 08S01" << false
                                                      << DbFailure::Unreachable;
         QTest::newRow("sqlstate only: authorization") << "" << "login refused [28000]" << false << DbFailure::Access;

@@ -101,7 +101,7 @@ private Q_SLOTS:
         QVERIFY2(!plan.refused(), qPrintable(plan.error + plan.problems().join(u'\n')));
         QCOMPARE(plan.rows.size(), 5);
         Connection c;
-        const qint16 obj = CreateObject(c, QStringLiteral("Резервуарный парк"), 50).value();
+        const qint16 obj = CreateObject(c, QStringLiteral("Резервуарный парк"), 50).id;
         CheckTreesAgainstObject(c, obj, plan);
         const TreeImportOutcome stored = StoreTreeImport(c, obj, plan);
         QVERIFY2(stored.problems.isEmpty(), qPrintable(stored.problems.join(u'\n')));

@@ -288,8 +288,9 @@ private Q_SLOTS:
         Connection c;
         QVERIFY(SaveEventTree(c, m_obj, exampleTree(1, 2, 3)).saved());
         QVERIFY(SaveEventTree(c, m_other, exampleTree(1, 2, 3)).saved());
-        const std::optional<qint16> copy = CopyObject(c, m_obj, QStringLiteral("Резервуарный парк (вариант)"), 50);
-        QVERIFY(copy);
+        const NewObject made = CopyObject(c, m_obj, QStringLiteral("Резервуарный парк (вариант)"), 50);
+        QVERIFY(made);
+        const std::optional<qint16> copy = made.id;
         EventTree original = ReadEventTree(c, m_obj, 1).value();
         QCOMPARE(ReadEventTree(c, *copy, 1).value(), original);
         QCOMPARE(riskOf(*copy, "С3"), 2.4e-5);

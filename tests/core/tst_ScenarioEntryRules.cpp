@@ -135,6 +135,34 @@ private Q_SLOTS:
         QVERIFY(!ValidateScenarioEntry(e));
     }
 
+    void textLengths_data()
+    {
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<int>("titleLength");
+        QTest::addColumn<int>("field"); // the EntryProblem field refused, -1 when accepted
+        QTest::newRow("longest name and title") << 255 << 1000 << -1;
+        QTest::newRow("name of 256") << 256 << 0 << int(EntryProblem::Name);
+        QTest::newRow("name of 5 242 880") << 5242880 << 0 << int(EntryProblem::Name);
+        QTest::newRow("title of 1001") << 1 << 1001 << int(EntryProblem::Title);
+        QTest::newRow("both too long: the name first") << 300 << 2000 << int(EntryProblem::Name);
+    }
+    void textLengths()
+    {
+        QFETCH(int, nameLength);
+        QFETCH(int, titleLength);
+        QFETCH(int, field);
+        ScenarioEntry e = soundEntry();
+        e.name = QString(nameLength, u'Ж');
+        e.title = QString(titleLength, u'ж');
+        const auto problem = ValidateScenarioEntry(e);
+        QCOMPARE(problem ? int(problem->field) : -1, field);
+        if (field == EntryProblem::Name)
+            QCOMPARE(problem->message,
+                     QStringLiteral("Классификационный номер сценария длиннее 255 символов! Сократите его."));
+        if (field == EntryProblem::Title)
+            QCOMPARE(problem->message, QStringLiteral("Название сценария длиннее 1000 символов! Сократите его."));
+    }
+
     void storesRefuseWhatTheCheckRefuses()
     {
         testing::TestHome home;

@@ -7,6 +7,7 @@
 #include "core/ScenarioExchange.h"
 #include "core/ScenarioStore.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTest>
 
@@ -144,6 +145,32 @@ private Q_SLOTS:
         QCOMPARE(testing::indicatorsOf(target, 1), QStringLiteral("0=3 1=2 3=0.125 4=2"));
     }
 
+    // A spreadsheet opening the exported CSV shows texts that look like formulas as texts; the import gives back
+    // the names exactly.
+    void formulaLikeTextsRoundTripThroughCsv()
+    {
+        const QStringList names{"=1+2", "+7 (насос)", "-5", "@Склад", "'=уже с апострофом", "'С1", "С=2"};
+        auto source = testing::object("Источник");
+        for (const QString& n : names)
+            source.scenario(n, 1e-5, "=HYPERLINK(\"http://x\")");
+        Connection c;
+        const QVector<ScenarioEntry> before = ReadObjectEntries(c, source.id());
+        const QString path = m_home->path() + QStringLiteral("/export.csv");
+        QString error;
+        QVERIFY2(WriteScenarioTable(path, before, &error), qPrintable(error));
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (const QString field : {"\n'=1+2;", "\n'+7 (насос);", "\n'-5;", "\n'@Склад;", "\n''=уже с апострофом;",
+                                    "\n''С1;", "\nС=2;", ";\"'=HYPERLINK(\"\"http://x\"\")\""})
+            QVERIFY2(text.contains(field.startsWith(u'\n') ? QStringLiteral("\r") + field : field), qPrintable(field));
+
+        const ImportPlan plan = PlanImportFile(path);
+        QCOMPARE(plan.problems(), QStringList());
+        QCOMPARE(rowsOf(plan), rowsOf(before));
+    }
+
     void pastedCells_data()
     {
         QTest::addColumn<QString>("text");
@@ -169,10 +196,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("problem");
         QTest::newRow("frequency 0") << "С1;0;1;;"
                                      << "Строка 2: Частота события должна быть от 1,000E-50 до 1000000 событий в год!";
-        QTest::newRow("frequency abc") << "С1;abc;1;;" << "Строка 2: Частота события должна быть от 1,000E-50 до "
-                                                          "1000000 событий в год!";
-        QTest::newRow("text in a people column")
-            << "С1;1E-5;много;;" << "Строка 2: Число людей (гибель, чел.) должно быть целым числом от 0 до 1000000!";
+        QTest::newRow("frequency часто") << "С1;часто;1;;"
+                                         << "Строка 2: Частота события «часто» не является числом!";
+        QTest::newRow("no frequency") << "С1; ;1;;"
+                                      << "Строка 2: Не указана частота события!";
+        QTest::newRow("text in a people column") << "С1;1E-5;много;;"
+                                                 << "Строка 2: Число людей (гибель, чел.) «много» не является числом!";
         QTest::newRow("negative people") << "С1;1E-5;;-1;"
                                          << "Строка 2: Число людей (тяжелые поражения, чел.) должно быть целым числом "
                                             "от 0 до 1000000!";

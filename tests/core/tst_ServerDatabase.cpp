@@ -42,9 +42,9 @@ qint16 allocate(Allocation what, qint16 obj, const QString& name)
     Connection c;
     switch (what) {
     case Allocation::Object:
-        return CreateObject(c, name, 0).value_or(0);
+        return CreateObject(c, name, 0).id;
     case Allocation::Copy:
-        return CopyObject(c, obj, name, 0).value_or(0);
+        return CopyObject(c, obj, name, 0).id;
     case Allocation::Scenario:
         break;
     }
@@ -143,6 +143,41 @@ private Q_SLOTS:
         const QString table = what == Allocation::Scenario ? QStringLiteral("tabScen where Id_obj=%1").arg(obj)
                                                            : QStringLiteral("tabObjekt");
         QCOMPARE(testing::countRows("select * from " + table), 3);
+    }
+
+    // «СОЗДАТЬ» and «Сохранить как...» in two programs with one new name: the second waits for the first and is
+    // told that the name is taken.
+    void sameNameAtOnceMakesOneObject_data()
+    {
+        QTest::addColumn<Allocation>("what");
+        QTest::newRow("new object") << Allocation::Object;
+        QTest::newRow("copy of an object") << Allocation::Copy;
+    }
+    void sameNameAtOnceMakesOneObject()
+    {
+        QFETCH(Allocation, what);
+        const qint16 obj = testing::object("Склад", 10).scenario("С1", 2e-4).kills(3).id();
+        {
+            Connection schema;
+        }
+        SetKeyHook(pauseOnce);
+        g_pauseNext = true;
+        const auto make = [&](const QString& name) {
+            Connection c;
+            return what == Allocation::Copy ? CopyObject(c, obj, name, 0) : CreateObject(c, name, 0);
+        };
+        NewObject first, second;
+        std::thread a([&] { first = make(QStringLiteral("Общий")); });
+        QVERIFY(g_keyChosen.tryAcquire(1, 20000));
+        std::thread b([&] { second = make(QStringLiteral("общий")); });
+        // The second program has time to check the name while the first holds its new row unwritten.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        g_goOn.release();
+        a.join();
+        b.join();
+        QCOMPARE(first.outcome, NewObject::Created);
+        QCOMPARE(second.outcome, NewObject::NameTaken);
+        QCOMPARE(testing::countRows("select * from tabObjekt"), 2);
     }
 
     void namesCompareWithoutCase_data()

@@ -195,7 +195,7 @@ private Q_SLOTS:
 
         // Nothing waits under a deleted key for the next object that gets it.
         if (other == Other::DeleteObject) {
-            QCOMPARE(CreateObject(a, "Цех", 7), std::optional<qint16>(obj));
+            QCOMPARE(CreateObject(a, "Цех", 7).id, obj);
             QCOMPARE(testing::countRows("select * from tabScen"), 0);
             QCOMPARE(testing::countRows("select * from tabRisk"), 0);
         }

@@ -4,6 +4,7 @@
 #include "TestHome.h"
 #include "components/DocxWriter.h"
 #include "core/Database.h"
+#include "core/ReportLog.h"
 #include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "gui/DocxReader.h"
@@ -551,12 +552,14 @@ void tst_WordReport::logRowHoldsTheMoment()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].value("Date").toDateTime(), moment);
 
+    // A refused row (a role that may only read) is a warning in the log, not a message, and no failure.
     testing::ScriptedMessages messages;
-    SetExecHook([](const QString&) { throw DbError(QStringLiteral("database or disk is full")); });
+    SetExecHook([](const QString&) { throw DbError(QStringLiteral("permission denied for table tabotchet")); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("report log row not written")));
     const bool logged = LogReport(moment);
     SetExecHook(nullptr);
     QVERIFY(!logged);
-    QCOMPARE(messages.texts(), QStringList{DbFailureText(DbFailure::DiskFull)});
+    QCOMPARE(messages.texts(), QStringList());
 }
 
 QTEST_MAIN(tst_WordReport)

@@ -29,14 +29,20 @@ Outcome saveObject(bool copy, const StoredObject& asRead, const QString& name, q
         ChangeObject(c, asRead, name, people);
         return Outcome::Changed;
     }
-    if (FindObjectByName(c, name))
+    // The check of the name and the new row in one transaction: another program saving the same name at the same
+    // moment cannot slip in between.
+    const NewObject made = copy ? CopyObject(c, CurrentObjectId, name, people) : CreateObject(c, name, people);
+    switch (made.outcome) {
+    case NewObject::NameTaken:
         return Outcome::NameTaken;
-    if (copy)
-        return CopyObject(c, CurrentObjectId, name, people) ? Outcome::Copied : Outcome::NoKeyLeft;
-    const std::optional<qint16> id = CreateObject(c, name, people);
-    if (!id)
+    case NewObject::NoKeyLeft:
         return Outcome::NoKeyLeft;
-    CurrentObjectId = *id;
+    case NewObject::Created:
+        break;
+    }
+    if (copy)
+        return Outcome::Copied;
+    CurrentObjectId = made.id;
     return Outcome::Created;
 }
 
@@ -163,6 +169,11 @@ void frmLoad1::Command5_Click()
 {
     const QString name = ObjectNameText(Text1->text());
     if (name.isEmpty()) {
+        Text1->setFocus();
+        return;
+    }
+    if (const std::optional<QString> tooLong = CheckObjectName(name)) {
+        MsgBox(*tooLong, QStringLiteral("Внимание!!!"));
         Text1->setFocus();
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "components/DocxWriter.h"
 #include "components/Form.h"
-#include "core/DataSourceFile.h"
+#include "components/PictureFile.h"
 #include "core/Database.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
@@ -29,12 +29,8 @@ BatchReportOutcome Failed(int exitCode, const QString& message)
 bool WriteComparison(frmSravnenie& window, const QString& path, QString* error)
 {
     const QImage picture = window.ctlChart1->renderImage();
-    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        if (picture.save(path, "PNG"))
-            return true;
-        *error = QStringLiteral("Не удалось сохранить рисунок: ") + path;
-        return false;
-    }
+    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return SavePngFile(picture, path, error);
     DocxWriter document;
     if (!WriteChartDocument(document, picture, ComparisonCaption(window.comparison()))) {
         *error = QStringLiteral("Не удалось получить рисунок графика.");
@@ -95,8 +91,7 @@ BatchReportOutcome RunBatchCompare(const BatchCompareRequest& request)
         return Failed(BatchReportUsage,
                       QStringLiteral("Не указан файл сравнения: --out ФАЙЛ.png, ФАЙЛ.docx или ФАЙЛ.pdf."));
 
-    ConnectionString = DefaultConnectionString();
-    if (!TryConnect(ConnectionString) && !ConnectWithDsn(ReadDataSourceName()))
+    if (!ConnectForBatch())
         return Failed(BatchReportDbFailed,
                       QStringLiteral("Не возможно подключиться к базе данных, установите имя источника данных ODBC!"));
 
@@ -122,7 +117,7 @@ BatchReportOutcome RunBatchCompare(const BatchCompareRequest& request)
         if (!saved)
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {
-        return Failed(BatchReportDbFailed, QStringLiteral("Ошибка базы данных: ") + e.message);
+        return Failed(BatchReportDbFailed, DbErrorText(e));
     }
     return {};
 }

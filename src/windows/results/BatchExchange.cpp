@@ -92,37 +92,26 @@ BatchReportOutcome RunBatchImport(const QString& file, const QString& objectName
     if (badPeople)
         return usage(kBadPeople);
 
+    if (const std::optional<QString> tooLong = CheckObjectName(name))
+        return usage(*tooLong);
+
     ImportPlan plan = PlanImportFile(file);
     if (!plan.error.isEmpty())
         return {BatchImportRefused, file + QStringLiteral(": ") + plan.error};
+    if (plan.refused() > 0)
+        return {BatchImportRefused, plan.problems().join(u'\n')};
     if (!ConnectForBatch())
         return {BatchReportDbFailed, kNoConnection};
     try {
         Connection c;
-        const std::optional<qint16> found = FindObjectByName(c, name);
-        CheckAgainstObject(c, found.value_or(0), plan);
-        if (!plan.error.isEmpty())
+        // Existing classification numbers are replaced: the file is the newer state of the analysis.
+        const NamedImport done = StoreImportIntoObject(c, name, peopleCount.value_or(0), plan, true);
+        if (done.outcome == NamedImport::Refused)
             return {BatchImportRefused, file + QStringLiteral(": ") + plan.error};
-        if (plan.refused() > 0)
-            return {BatchImportRefused, plan.problems().join(u'\n')};
-        qint16 id = found.value_or(0);
-        if (!found) {
-            const auto created = CreateObject(c, name, peopleCount.value_or(0));
-            if (!created)
-                return {BatchReportDbFailed, QStringLiteral("В базе данных нет свободного номера объекта.")};
-            id = *created;
-        }
-        try {
-            // Existing classification numbers are replaced: the file is the newer state of the analysis.
-            StoreImport(c, id, plan, true);
-        } catch (const DbError&) {
-            // Nothing of the file was stored: an object made for it goes again.
-            if (!found)
-                DeleteObject(c, id);
-            throw;
-        }
+        if (done.outcome == NamedImport::NoKeyLeft)
+            return {BatchReportDbFailed, QStringLiteral("В базе данных нет свободного номера объекта.")};
     } catch (const DbError& e) {
-        return {BatchReportDbFailed, QStringLiteral("Ошибка базы данных: ") + e.message};
+        return {BatchReportDbFailed, DbErrorText(e)};
     }
     return {};
 }
@@ -140,9 +129,9 @@ BatchReportOutcome RunBatchScenarioExport(const QString& objectName, const QStri
             return {BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(objectName)};
         QString error;
         if (!WriteScenarioTable(outFile, ReadObjectEntries(c, *id), &error))
-            return {BatchReportWriteFailed, outFile + QStringLiteral(": ") + error};
+            return {BatchReportWriteFailed, error};
     } catch (const DbError& e) {
-        return {BatchReportDbFailed, QStringLiteral("Ошибка базы данных: ") + e.message};
+        return {BatchReportDbFailed, DbErrorText(e)};
     }
     return {};
 }
@@ -165,9 +154,9 @@ BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QStrin
             return built.failure;
         QString error;
         if (!WriteResultsWorkbook(outFile, built.result, built.peopleValue, &error))
-            return {BatchReportWriteFailed, outFile + QStringLiteral(": ") + error};
+            return {BatchReportWriteFailed, error};
     } catch (const DbError& e) {
-        return {BatchReportDbFailed, QStringLiteral("Ошибка базы данных: ") + e.message};
+        return {BatchReportDbFailed, DbErrorText(e)};
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "core/DataSourceFile.h"
 #include "core/Database.h"
 #include "core/ObjectStore.h"
+#include "core/ReportLog.h"
 #include "core/Shared.h"
 #include "report/WordReport.h"
 #include "risk/Build.h"
@@ -184,7 +185,7 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
         if (!saved)
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {
-        return Failed(BatchReportDbFailed, DbFailureText(e.cause));
+        return Failed(BatchReportDbFailed, DbErrorText(e));
     }
     return {};
 }

@@ -21,7 +21,7 @@ void ExcelExport_Click(frmOutput& f)
         const auto object = FindObject(c, CurrentObjectId);
         name = object ? object->name : QString();
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
         return;
     }
     const QFileInfo document(ProposedDocumentPath(name + QStringLiteral(" - результаты")));
@@ -35,9 +35,7 @@ void ExcelExport_Click(frmOutput& f)
         path += QStringLiteral(".xlsx");
     QString error;
     if (!WriteResultsWorkbook(path, f.shownBuild(), f.shownPeople(), &error)) {
-        MsgBox(QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                   error,
-               title, MsgIcon::Critical);
+        MsgBox(error, title, MsgIcon::Critical);
         return;
     }
     MsgBox(QStringLiteral("Результаты записаны в файл ") + QDir::toNativeSeparators(path), title,

@@ -1,5 +1,6 @@
 #include "windows/results/WordOutput.h"
 
+#include "core/ReportLog.h"
 #include "report/ChartExport.h"
 #include "report/WordReport.h"
 #include "windows/results/frmOutput.h"
@@ -31,8 +32,8 @@ ResultsView ResultsViewOf(frmOutput& f)
 
 void WordReport_Click(frmOutput& f, const QDateTime& now)
 {
-    if (LogReport(now))
-        ExportReportToWord(ResultsViewOf(f));
+    LogReport(now);
+    ExportReportToWord(ResultsViewOf(f));
 }
 
 void ConnectWordOutput(frmOutput* f)

@@ -13,7 +13,8 @@ class frmOutput;
 // The controls of the results window the report reads.
 ResultsView ResultsViewOf(frmOutput& f);
 
-// The menu command: logs the request in tabOtchet, then the report (a failed log stops it).
+// The menu command: logs the request in tabOtchet (a refused log row is only a warning in the log), then the
+// report.
 void WordReport_Click(frmOutput& f, const QDateTime& now = QDateTime::currentDateTime());
 
 // Connects mnuWord and the ten chart export buttons of the window (once; later calls do nothing).

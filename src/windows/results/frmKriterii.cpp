@@ -217,7 +217,7 @@ void frmKriterii::Form_Load()
             Limit_source[size_t(k)]->setText(shown.source);
         }
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
     }
     Command1_Click();
 }
@@ -354,7 +354,7 @@ void frmKriterii::Command2_Click()
         m_editing = l.name;
         Command3->setEnabled(true);
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
     }
 }
 
@@ -371,7 +371,7 @@ void frmKriterii::Command3_Click()
         reloadLines();
         Command1_Click();
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
     }
 }
 
@@ -395,7 +395,7 @@ void frmKriterii::Command4_Click()
         Connection c;
         SaveCriteriaChoices(c, CurrentObjectId, shownNames(), limits);
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
         return;
     }
     if (onSaved)

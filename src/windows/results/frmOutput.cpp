@@ -494,7 +494,7 @@ void frmOutput::criteriaChanged()
         Connection c;
         JudgeCriteria(c, CurrentObjectId, m_build, m_build.peopleValue);
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
         return;
     }
     for (int kind : ProcessingOrder) {

@@ -141,7 +141,7 @@ void frmSravnenie::Form_Load()
         Connection c;
         objects = ListObjects(c);
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
         return;
     }
     const QSignalBlocker block(lstObjekt);
@@ -217,7 +217,7 @@ void frmSravnenie::Command1_Click()
         Connection c;
         cmp = BuildComparison(c, m_order, kind);
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
         return;
     }
     if (!cmp.anyHasKind()) {

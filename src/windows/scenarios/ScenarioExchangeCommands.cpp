@@ -27,7 +27,7 @@ void preview(ImportPlan plan, const QString& source)
             Connection c;
             CheckAgainstObject(c, CurrentObjectId, plan);
         } catch (const DbError& e) {
-            ShowDbError(e.message);
+            ShowDbError(e);
             return;
         }
     }
@@ -91,15 +91,13 @@ void mnuExport_Click(frmBD_Scen&)
         Connection c;
         QString error;
         if (!WriteScenarioTable(path, ReadObjectEntries(c, CurrentObjectId), &error)) {
-            MsgBox(QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(path) +
-                       QStringLiteral(": ") + error,
-                   kTitle, MsgIcon::Critical);
+            MsgBox(error, kTitle, MsgIcon::Critical);
             return;
         }
         MsgBox(QStringLiteral("Сценарии объекта записаны в файл ") + QDir::toNativeSeparators(path),
                kTitle, MsgIcon::Information);
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
     }
 }
 

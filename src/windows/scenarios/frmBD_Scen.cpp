@@ -576,6 +576,9 @@ bool frmBD_Scen::commitEntry(double risk)
         case EntryProblem::Name:
             Name_Object->setFocus();
             break;
+        case EntryProblem::Title:
+            Name_scen->setFocus();
+            break;
         case EntryProblem::Frequency:
             koef->setFocus();
             break;

@@ -5,6 +5,8 @@
 #include "core/Shared.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -17,9 +19,18 @@ const QString kTitle = QStringLiteral("Внимание!!!");
 const QColor kRefused(192, 0, 0);
 const QColor kExisting(0, 0, 192);
 
-QString numberCell(const std::optional<double>& v)
+// A number as stored, or what the cell held where it is no number.
+QString numberCell(const std::optional<double>& v, const QString& typed)
 {
-    return v && std::isfinite(*v) ? PlainNumber(*v) : QString();
+    return v && std::isfinite(*v) ? PlainNumber(*v) : typed;
+}
+
+// The frequency as the editor shows it; a 0 (which the editor shows as nothing) or a text as typed.
+QString frequencyCell(double risk, const QString& typed)
+{
+    if (!std::isfinite(risk))
+        return typed;
+    return risk == 0 ? PlainNumber(risk) : FormatRiskValue(risk);
 }
 
 } // namespace
@@ -51,6 +62,11 @@ frmImport::frmImport()
     connect(Command1, &QPushButton::clicked, this, &frmImport::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmImport::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmImport::Command3_Click);
+    Tabl_Import->horizontalHeader()->setStretchLastSection(true);
+    connect(Tabl_Import->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == Tabl_Import->Cols() - 1)
+            fitReasons();
+    });
     setWidthTwips(18000);
     setHeightTwips(7200);
 }
@@ -79,12 +95,12 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
         const QStringList cells{QString::number(row.line),
                                 e.name,
                                 e.title,
-                                std::isfinite(e.risk) ? FormatRiskValue(e.risk) : QString(),
-                                numberCell(e.indicators[0]),
-                                numberCell(e.indicators[1]),
-                                numberCell(e.indicators[2]),
-                                numberCell(sanitary),
-                                numberCell(e.indicators[3]),
+                                frequencyCell(e.risk, row.typed[0]),
+                                numberCell(e.indicators[0], row.typed[1]),
+                                numberCell(e.indicators[1], row.typed[2]),
+                                numberCell(e.indicators[2], row.typed[3]),
+                                row.typed[4].isEmpty() ? numberCell(sanitary, QString()) : row.typed[4],
+                                numberCell(e.indicators[3], row.typed[5]),
                                 !row.problem.isEmpty() ? row.problem
                                 : row.existing         ? QStringLiteral("уже есть у объекта")
                                                        : QString()};
@@ -97,6 +113,8 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
             }
         }
     }
+
+    fitReasons();
 
     const int refused = plan.refused();
     const int existing = plan.existing();
@@ -117,6 +135,27 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
     Command2->setText(existing > 0 && refused == 0 ? QStringLiteral("отменить") : QStringLiteral("Отмена"));
 }
 
+void frmImport::fitReasons()
+{
+    // The reason column takes the room the dialog has; a reason longer than its width wraps onto more lines.
+    const int column = Tabl_Import->Cols() - 1;
+    if (column < 0)
+        return;
+    const QFontMetrics fm(Tabl_Import->font());
+    const int hMargin = Tabl_Import->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Tabl_Import) + 1;
+    const int vMargin = Tabl_Import->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, Tabl_Import) + 1;
+    const int width = std::max(Tabl_Import->columnWidth(column) - 2 * hMargin, 1);
+    const int oneLine = Tabl_Import->verticalHeader()->defaultSectionSize();
+    for (int r = 1; r < Tabl_Import->Rows(); ++r) {
+        const QString reason = Tabl_Import->TextMatrix(r, column);
+        const int height =
+            reason.isEmpty()
+                ? oneLine
+                : fm.boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap, reason).height() + 2 * vMargin;
+        Tabl_Import->verticalHeader()->resizeSection(r, std::max(oneLine, height));
+    }
+}
+
 void frmImport::store(bool replaceExisting)
 {
     SaveScenariosOutcome saved;
@@ -130,7 +169,7 @@ void frmImport::store(bool replaceExisting)
         }
         saved = StoreImport(c, CurrentObjectId, m_plan, replaceExisting);
     } catch (const DbError& e) {
-        ShowDbError(e.message);
+        ShowDbError(e);
         return;
     }
     QString text = QStringLiteral("Добавлено сценариев: %1.").arg(saved.added);

@@ -34,6 +34,7 @@ public Q_SLOTS:
 
 private:
     void store(bool replaceExisting);
+    void fitReasons();
     ImportPlan m_plan;
 };
 

@@ -29,7 +29,7 @@ BatchReportOutcome usage(const QString& text)
 
 BatchReportOutcome dbFailed(const DbError& e)
 {
-    return {BatchReportDbFailed, QStringLiteral("Ошибка базы данных: ") + e.message};
+    return {BatchReportDbFailed, DbErrorText(e)};
 }
 
 } // namespace
@@ -77,6 +77,8 @@ BatchReportOutcome RunBatchTreeImport(const QString& file, const QString& object
         return usage(QStringLiteral("Не указан файл: --import-trees ФАЙЛ."));
     if (name.isEmpty())
         return usage(QStringLiteral("Не указано имя объекта: --object \"<имя объекта>\"."));
+    if (const std::optional<QString> tooLong = CheckObjectName(name))
+        return usage(*tooLong);
     std::optional<qint16> peopleCount;
     if (people) {
         peopleCount = ParsePeopleCount(*people);
@@ -88,39 +90,28 @@ BatchReportOutcome RunBatchTreeImport(const QString& file, const QString& object
         return {BatchImportRefused, file + QStringLiteral(": ") + plan.error};
     if (!ConnectForBatch())
         return {BatchReportDbFailed, kNoConnection};
-    std::optional<qint16> created;
     try {
         Connection c;
-        const std::optional<qint16> found = FindObjectByName(c, name);
-        CheckTreesAgainstObject(c, found.value_or(0), plan);
-        if (plan.refused())
-            return {BatchImportRefused, plan.problems().join(u'\n')};
-        qint16 id = found.value_or(0);
-        if (!found) {
-            created = CreateObject(c, name, peopleCount.value_or(0));
-            if (!created)
+        EnsureEventTreeTables(c);
+        // Finding or creating the object and storing its trees are one change: a failure leaves no empty object.
+        return RetryOnKeyTaken([&]() -> BatchReportOutcome {
+            Transaction t(c);
+            bool created = false;
+            const std::optional<qint16> id = FindOrAddObject(c, name, peopleCount.value_or(0), &created);
+            if (!id)
                 return {BatchReportDbFailed, QStringLiteral("В базе данных нет свободного номера объекта.")};
-            id = *created;
-        }
-        const TreeImportOutcome stored = StoreTreeImport(c, id, plan);
-        if (!stored.problems.isEmpty()) {
-            // Nothing of the file was stored: an object made for it goes again.
-            if (created)
-                DeleteObject(c, *created);
-            return {BatchImportRefused, stored.problems.join(u'\n')};
-        }
+            CheckTreesAgainstObject(c, created ? 0 : *id, plan);
+            if (plan.refused())
+                return {BatchImportRefused, plan.problems().join(u'\n')};
+            const TreeImportOutcome stored = WriteEventTrees(c, *id, plan.trees, plan.scenarios);
+            if (!stored.problems.isEmpty())
+                return {BatchImportRefused, stored.problems.join(u'\n')};
+            t.commit();
+            return {};
+        });
     } catch (const DbError& e) {
-        if (created) {
-            try {
-                Connection c;
-                DeleteObject(c, *created);
-            } catch (const DbError&) {
-                // The first failure is the one to tell.
-            }
-        }
         return dbFailed(e);
     }
-    return {};
 }
 
 BatchReportOutcome RunBatchTreeExport(const QString& objectName, const QString& outFile)

@@ -46,6 +46,17 @@ soffice --headless --convert-to xlsx --outdir "$tmp/lo" formulas-raw.xlsx >/dev/
 mv "$tmp/lo/formulas-raw.xlsx" formulas.xlsx
 rm formulas-raw.xlsx
 
+# Dates and times where numbers belong, as LibreOffice reads them from a CSV under the Russian locale: a date
+# cell (numFmt mm/dd/yy, office:value-type="date") and a time cell (hh:mm:ss, "time").
+printf '%s\n' 'Классификационный номер;Наименование;Частота, 1/год;Погибшие, чел.' \
+    'Д-1;Частота датой;01.01.2024;1' \
+    'Д-2;Погибшие временем;1,5E-05;12:30' \
+    'Д-3;Без дат;2E-05;2' >"$tmp/dates.csv"
+(cd "$tmp" && soffice --headless --infilter='CSV:59,34,76,1,,1049' --convert-to xlsx dates.csv >/dev/null &&
+    soffice --headless --infilter='CSV:59,34,76,1,,1049' --convert-to ods dates.csv >/dev/null)
+cp "$tmp/dates.xlsx" dates.xlsx
+cp "$tmp/dates.ods" dates.ods
+
 # Windows-1251, ';', decimal commas, a quoted title with the delimiter, a quote and a line break.
 printf '%s\r\n' 'Классификационный номер;Наименование;Частота, 1/год;Погибшие, чел.;Ущерб, млн руб.' \
     'К-1;"Выброс; ""облако""'$'\n''у стены";0,000015;1;2,5' \

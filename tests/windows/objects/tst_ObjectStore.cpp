@@ -84,9 +84,9 @@ private Q_SLOTS:
         Connection c;
         for (int id : deleted)
             DeleteObject(c, qint16(id));
-        const std::optional<qint16> id = CreateObject(c, "Новый", 5);
-        QVERIFY(id);
-        QCOMPARE(int(*id), expected);
+        const NewObject made = CreateObject(c, "Новый", 5);
+        QVERIFY(made);
+        QCOMPARE(int(made.id), expected);
         QCOMPARE(testing::countRows(
                      QStringLiteral("select * from tabObjekt where Id=%1 and Name='Новый' and People=5").arg(expected)),
                  1);
@@ -101,8 +101,8 @@ private Q_SLOTS:
         }
         Connection c;
         QVERIFY(!FreeObjectId(c));
-        QVERIFY(!CreateObject(c, "Лишний", 1));
-        QVERIFY(!CopyObject(c, 1, "Лишний", 1));
+        QCOMPARE(CreateObject(c, "Лишний", 1).outcome, NewObject::NoKeyLeft);
+        QCOMPARE(CopyObject(c, 1, "Лишний", 1).outcome, NewObject::NoKeyLeft);
         QCOMPARE(testing::countRows("select * from tabObjekt"), 32767);
         QCOMPARE(testing::countRows("select * from tabObjekt where Name='Лишний'"), 0);
     }
@@ -112,9 +112,9 @@ private Q_SLOTS:
         const qint16 src = sourceFixture();
         const QStringList before = allRows();
         Connection c;
-        const std::optional<qint16> copy = CopyObject(c, src, "Склад (копия)", 80);
+        const NewObject copy = CopyObject(c, src, "Склад (копия)", 80);
         QVERIFY(copy);
-        QCOMPARE(int(*copy), 3);
+        QCOMPARE(int(copy.id), 3);
 
         // Every source row reappears under the new key, nothing else changes.
         QStringList expected = before;

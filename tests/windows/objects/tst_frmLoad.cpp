@@ -582,6 +582,29 @@ private Q_SLOTS:
         }
     }
 
+    void overlongNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("create") << "create";
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("copy") << "copy";
+    }
+    void overlongNameIsRefused()
+    {
+        QFETCH(QString, command);
+        object("Склад", 12);
+        const QStringList before = allRows();
+        frmLoad1* d = openDialog(command);
+        QVERIFY(d);
+        d->Text1->setText(QString(256, u'Ц'));
+        d->People->setText("8");
+        d->Command5->click();
+        QCOMPARE(msgs->texts(), QStringList{QStringLiteral("Наименование ОПО длиннее 255 символов! Сократите его.")});
+        QCOMPARE(allRows(), before);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->focusWidget(), d->Text1);
+    }
+
     void peopleZero_data()
     {
         QTest::addColumn<QString>("command");

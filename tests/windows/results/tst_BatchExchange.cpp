@@ -1,9 +1,11 @@
 // Exchange without windows: refused inputs change nothing and name their rows; the results workbook holds the
 // numbers of the same build the results window shows.
 
+#include "HostileTables.h"
 #include "TestHome.h"
-#include "core/DataSourceFile.h"
 #include "components/Form.h"
+#include "core/CriteriaStore.h"
+#include "core/DataSourceFile.h"
 #include "core/Database.h"
 #include "core/DemoData.h"
 #include "core/ScenarioExchange.h"
@@ -13,9 +15,12 @@
 #include "report/ResultsWorkbook.h"
 #include "risk/Kinds.h"
 #include "windows/results/BatchExchange.h"
+#include "windows/results/BatchReport.h"
 #include "windows/results/frmOutput.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zarnel;
@@ -39,6 +44,9 @@ double numberAt(const SheetData& d, int row, int col)
     return c.kind == SheetCell::Number ? c.number : qQNaN();
 }
 
+DbError g_failure(DbFailure::Other, QString());
+bool g_failing = false;
+
 QString textAt(const SheetData& d, int row, int col)
 {
     return d.rows.value(row).value(col).text;
@@ -60,6 +68,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        SetExecHook(nullptr);
+        SetServerLogin({}, {});
         SetChosenDataSource({});
         testing::resetWindows();
         m_home.reset();
@@ -84,14 +94,14 @@ private Q_SLOTS:
         for (int i = 1; i <= 100000; ++i)
             big += "С" + QByteArray::number(i) + ";1E-5;1\n";
         QTest::newRow("100 000 rows") << "big.csv" << big << QString()
-                                      << "В таблице 100000 строк сценариев, а у объекта может быть не более 32767 "
-                                         "сценариев.";
+                                      << "В таблице больше 32767 строк сценариев, а у объекта может быть не более "
+                                         "32767 сценариев.";
         QTest::newRow("text in a number column, frequency 0 and abc, negative and fractional people")
-            << "rows.csv"
-            << header + "Н1;1E-5;двое\nН2;0;1\nН3;abc;1\nН4;1E-5;-1\nН5;1E-5;1,5\nН6;1E-5;1\n" << QString()
-            << "Строка 2: Число людей (гибель, чел.) должно быть целым числом от 0 до 1000000!\n"
+            << "rows.csv" << header + "Н1;1E-5;двое\nН2;0;1\nН3;abc;1\nН4;1E-5;-1\nН5;1E-5;1,5\nН6;1E-5;1\n"
+            << QString()
+            << "Строка 2: Число людей (гибель, чел.) «двое» не является числом!\n"
                "Строка 3: Частота события должна быть от 1,000E-50 до 1000000 событий в год!\n"
-               "Строка 4: Частота события должна быть от 1,000E-50 до 1000000 событий в год!\n"
+               "Строка 4: Частота события «abc» не является числом!\n"
                "Строка 5: Число людей (гибель, чел.) должно быть целым числом от 0 до 1000000!\n"
                "Строка 6: Число людей (гибель, чел.) должно быть целым числом от 0 до 1000000!";
         QTest::newRow("a duplicate classification number in the file")
@@ -186,6 +196,95 @@ private Q_SLOTS:
         QCOMPARE(numberAt(ind, 1, 2), built.result.kinds[KindFatalities].riskSum / 100);
         QCOMPARE(textAt(ind, 5, 0), QStringLiteral("УЩЕРБ"));
         QCOMPARE(numberAt(ind, 5, 3), built.result.kinds[KindDamage].riskSum);
+    }
+
+    // A lost connection in the middle of an import that makes its object: every statement after the first scenario
+    // row fails, the clean-up's too. Nothing of the import stays, and the message is Russian first.
+    void failedImportLeavesNoObjectAndSaysWhyInRussian_data()
+    {
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("serverText"); // empty: the embedded database, whose text only goes to the log
+        QTest::addColumn<QString>("message");
+        QTest::newRow("embedded database full")
+            << int(DbFailure::DiskFull) << QString() << DbFailureText(DbFailure::DiskFull);
+        QTest::newRow("server connection lost")
+            << int(DbFailure::Unreachable) << "SQLPrepareW unable due to the connection lost"
+            << "Ошибка базы данных: сервер недоступен. Проверьте подключение к серверу и повторите действие.\n\n"
+               "Сообщение сервера: SQLPrepareW unable due to the connection lost";
+        QTest::newRow("no rights on a table")
+            << int(DbFailure::NoRights) << "ERROR: permission denied for table tabrisk"
+            << "Ошибка базы данных: нет прав на таблицу tabRisk. Обратитесь к администратору базы данных.\n\n"
+               "Сообщение сервера: ERROR: permission denied for table tabrisk";
+    }
+    void failedImportLeavesNoObjectAndSaysWhyInRussian()
+    {
+        QFETCH(int, cause);
+        QFETCH(QString, serverText);
+        QFETCH(QString, message);
+        const QString path = m_home->path() + QStringLiteral("/s.csv");
+        testing::writeScenarioCsv(path, 50);
+        const QStringList before = database();
+        g_failure =
+            DbError(DbFailure(cause), serverText.isEmpty() ? QStringLiteral("database or disk is full") : serverText);
+        g_failure.serverText = serverText;
+        g_failing = false;
+        SetExecHook([](const QString& sql) {
+            g_failing = g_failing || sql.startsWith(QLatin1String("INSERT INTO tabScen"));
+            if (g_failing)
+                throw g_failure;
+        });
+        const BatchReportOutcome outcome = RunBatchImport(path, QStringLiteral("Новый"), QStringLiteral("5"));
+        SetExecHook(nullptr);
+        QCOMPARE(outcome.exitCode, int(BatchReportDbFailed));
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(database(), before);
+    }
+
+    void overlongObjectNameIsRefused()
+    {
+        const QString path = m_home->path() + QStringLiteral("/s.csv");
+        testing::writeScenarioCsv(path, 2);
+        const QStringList before = database();
+        const BatchReportOutcome outcome = RunBatchImport(path, QString(256, u'О'), std::nullopt);
+        QCOMPARE(outcome.exitCode, int(BatchReportUsage));
+        QCOMPARE(outcome.message, QStringLiteral("Наименование ОПО длиннее 255 символов! Сократите его."));
+        QCOMPARE(database(), before);
+        QCOMPARE(RunBatchImport(path, QString(255, u'О'), std::nullopt).exitCode, int(BatchReportDone));
+    }
+
+    // A role that may only read writes reports: the refused log row is a warning in the log. On the server with
+    // such a role, on the embedded database with a refusal of the row.
+    void reportNeedsOnlyReadingRights()
+    {
+        testing::object("Цех", 10).scenario("Ц1", 1e-4).kills(2);
+        {
+            Connection c;
+            EnsureCriteriaTables(c); // a program with writing rights ran before
+            if (testing::onServer()) {
+                const QString reader = qEnvironmentVariable("ZARNEL_TEST_PG_READER");
+                if (reader.isEmpty())
+                    QSKIP("the test server has no reading role");
+                c.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + reader);
+                c.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ") + reader);
+            }
+        }
+        if (testing::onServer())
+            SetServerLogin(qEnvironmentVariable("ZARNEL_TEST_PG_READER"),
+                           qEnvironmentVariable("ZARNEL_TEST_PG_READER_PASSWORD"));
+        else
+            SetExecHook([](const QString& sql) {
+                if (sql.startsWith(QLatin1String("INSERT INTO tabOtchet")))
+                    throw DbError(QStringLiteral("attempt to write a readonly database"), sql);
+            });
+        const QString path = m_home->path() + QStringLiteral("/отчет.docx");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("report log row not written")));
+        const BatchReportOutcome outcome = RunBatchReport({QStringLiteral("Цех"), path, std::nullopt});
+        SetExecHook(nullptr);
+        SetServerLogin({}, {});
+        QCOMPARE(outcome.message, QString());
+        QCOMPARE(outcome.exitCode, int(BatchReportDone));
+        QVERIFY(QFileInfo(path).size() > 1000);
+        QCOMPARE(testing::countRows("select * from tabOtchet"), 0);
     }
 
     void exportOfAMissingObjectIsRefused()

@@ -59,7 +59,8 @@ private Q_SLOTS:
             existing + QStringLiteral("\tРазгерметизация емкости\t1,2E-05\t2\t3\t5\t8\t1,5\n"
                                       "С-101\tПожар пролива в обваловании\t0,00025\t\t1\t4\t5\t0,3\n"
                                       "С-102\tВзрыв облака ТВС\t0\t4\t\t\t\t12\n"
-                                      "С-103\tОгненный шар\t3E-07\t2,5\t6\t\t6\t\n"));
+                                      "С-103\tОгненный шар\t3E-07\t2,5\t6\t\t6\t\n"
+                                      "С-104\tУтечка через фланец\tчасто\t1\t\t\t\t\n"));
         editor->mnuPaste->trigger();
         frmImport* preview = forms().find<frmImport>();
         QVERIFY(preview);

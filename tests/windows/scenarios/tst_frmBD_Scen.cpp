@@ -621,6 +621,11 @@ private Q_SLOTS:
             << "Сценарий с классификационным номером с1 уже есть у этого объекта! "
                "Введите другой номер."
             << "Name_Object";
+        QTest::newRow("number of 256 characters")
+            << QString(256, u'Н') << "1"
+            << "3" << -1 << ""
+            << "Классификационный номер сценария длиннее 255 символов! Сократите его."
+            << "Name_Object";
         QTest::newRow("mantissa text") << "С9"
                                        << "abc"
                                        << "3" << -1 << "" << badMantissa << "koef";
@@ -738,6 +743,28 @@ private Q_SLOTS:
         QVERIFY(focused);
         QVERIFY2(focused == boxes[focus] || focused->parentWidget() == boxes[focus],
                  qPrintable(focused->metaObject()->className()));
+    }
+
+    void overlongTitleIsRefused()
+    {
+        auto obj = testing::object("Склад").scenario("С1", 1e-4).kills(1);
+        frmBD_Scen* f = openEditor(obj.id());
+        f->Command2->click();
+        f->Name_Object->setText("С2");
+        f->Name_scen->setText(QString(1001, u'т'));
+        f->koef->setText("1");
+        f->Step->setText("3");
+        f->Name_Object->setFocus();
+        const QStringList before = dumpTable("tabScen") + dumpTable("tabRisk");
+        f->Command1_Click();
+        QCOMPARE(m_msgs->texts(), QStringList{"Название сценария длиннее 1000 символов! Сократите его."});
+        QCOMPARE(dumpTable("tabScen") + dumpTable("tabRisk"), before);
+        QVERIFY(inEntryState(f));
+        QCOMPARE(f->focusWidget(), f->Name_scen);
+
+        f->Name_scen->setText(QString(1000, u'т'));
+        f->Command1_Click();
+        QCOMPARE(testing::countRows("select * from tabScen"), 2);
     }
 
     void deleteAsksThenRemovesEveryKind()

@@ -113,6 +113,37 @@ private Q_SLOTS:
         QCOMPARE(testing::countRows("select * from tabScen"), 0);
     }
 
+    // A text where a number belongs is shown as typed, and the reason says it is no number, whole on the screen.
+    void textInANumberColumnIsShownAsTyped()
+    {
+        frmBD_Scen* f = openEditor(testing::object("Склад").id());
+        QApplication::clipboard()->setText(
+            QStringLiteral("Номер\tЧастота\tПогибшие\tУщерб\nС1\tчасто\t1\t\nС2\t1E-5\tдвое\t\nС3\t1E-5\t1\tмного\n"
+                           "С4\t1E-5\t1\t2000000000\n"));
+        f->mnuPaste->trigger();
+        frmImport* w = forms().find<frmImport>();
+        QVERIFY(w && w->isVisible());
+        const FlexGrid* g = w->Tabl_Import;
+        QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("часто"));
+        QCOMPARE(g->TextMatrix(1, 9), QStringLiteral("Частота события «часто» не является числом!"));
+        QCOMPARE(g->TextMatrix(2, 4), QStringLiteral("двое"));
+        QCOMPARE(g->TextMatrix(2, 9), QStringLiteral("Число людей (гибель, чел.) «двое» не является числом!"));
+        QCOMPARE(g->TextMatrix(3, 8), QStringLiteral("много"));
+        QCOMPARE(g->TextMatrix(3, 9), QStringLiteral("Ущерб «много» не является числом!"));
+        QCOMPARE(g->TextMatrix(4, 8), QStringLiteral("2000000000"));
+        QCOMPARE(g->TextMatrix(4, 9), QStringLiteral("Ущерб должен быть числом от 0 до 1000000000 млн. руб.!"));
+        // The reason column reaches the dialog's edge, and a reason wider than it gets the lines it needs.
+        const int last = g->Cols() - 1;
+        QTRY_COMPARE(g->columnViewportPosition(last) + g->columnWidth(last), g->viewport()->width());
+        const QFontMetrics fm(g->font());
+        for (int r = 1; r <= 4; ++r) {
+            const QString reason = g->TextMatrix(r, last);
+            const int lines = fm.horizontalAdvance(reason) / g->columnWidth(last) + 1;
+            QVERIFY2(g->rowHeight(r) >= lines * fm.lineSpacing(), qPrintable(reason));
+        }
+        w->Command2->click();
+    }
+
     void fileThatCannotBeReadIsSaidAndNoPreviewOpens()
     {
         frmBD_Scen* f = openEditor(testing::object("Склад").id());
