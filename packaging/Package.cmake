@@ -25,9 +25,9 @@ guideline RD 03-418-01: a database of objects with accident scenarios, F/n and
 F/G diagrams, distribution polygons, social, collective and individual risk,
 expected damage, and a full report as a .docx document.")
 
-# The shared libraries the executable links come from dpkg-shlibdeps (Debian dpkg-dev); named here is only what
-# it loads at run time: the Qt SQL drivers, Qt's Russian texts and the serif its documents and pictures are set in
-# (Liberation Serif, metric twin of Times New Roman, which the .docx names).
+# The shared libraries the executable links come from dpkg-shlibdeps (Debian dpkg-dev; CPack also needs file);
+# named here is only what it loads at run time: the Qt SQL drivers, Qt's Russian texts and the serif its documents
+# and pictures are set in (Liberation Serif, metric twin of Times New Roman, which the .docx names).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-odbc, qt6-translations-l10n, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libreoffice-writer | abiword, unixodbc")
