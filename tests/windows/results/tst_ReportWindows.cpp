@@ -11,6 +11,7 @@
 #include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "gui/DocxReader.h"
+#include "gui/Helpers.h"
 #include "gui/Scripted.h"
 #include "report/ChartExport.h"
 #include "risk/Kinds.h"
@@ -74,13 +75,7 @@ QStringList cellTexts(const DocxReader& reader)
     return texts;
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testing::run;
 
 // The document with every field's shown result set to 0: numbers LibreOffice shows then are its own count.
 bool writeWithZeroedFields(const QString& docx, const QString& to)
