@@ -56,11 +56,13 @@ QString AskDocumentPath(const QString& caption, const QString& title)
 
 void OpenSavedDocument(const QString& path)
 {
-    if (!desktop().openDocument(path))
-        MsgBox(QStringLiteral("Документ сохранен в файле\n%1\nОткрыть его не удалось: не найдена программа для "
-                              "документов Word.")
-                   .arg(QDir::toNativeSeparators(path)),
-               QStringLiteral("Внимание!!!"), MsgIcon::Information);
+    if (desktop().openDocument(path))
+        return;
+    const bool pdf = QFileInfo(path).suffix().compare(u"pdf", Qt::CaseInsensitive) == 0;
+    MsgBox(QStringLiteral("Документ сохранен в файле\n%1\nОткрыть его не удалось: не найдена программа для "
+                          "документов %2.")
+               .arg(QDir::toNativeSeparators(path), pdf ? QStringLiteral("PDF") : QStringLiteral("Word")),
+           QStringLiteral("Внимание!!!"), MsgIcon::Information);
 }
 
 bool SaveAndOpenDocument(const DocxWriter& document, const QString& path)

@@ -156,7 +156,11 @@ void tst_ChartExport::failures_data()
 
     QTest::newRow("folder missing") << "нет папки/Рисунок.docx" << true << "Не удалось сохранить документ" << false;
     QTest::newRow("nothing opens Word documents")
-        << "Рисунок.docx" << false << "Документ сохранен в файле\n%1\nОткрыть его не удалось" << true;
+        << "Рисунок.docx" << false
+        << "Документ сохранен в файле\n%1\nОткрыть его не удалось: не найдена программа для документов Word." << true;
+    QTest::newRow("nothing opens PDF documents")
+        << "Рисунок.pdf" << false
+        << "Документ сохранен в файле\n%1\nОткрыть его не удалось: не найдена программа для документов PDF." << true;
 }
 
 void tst_ChartExport::failures()
