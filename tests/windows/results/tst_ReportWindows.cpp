@@ -302,7 +302,8 @@ void tst_ReportWindows::batchFailures_data()
                                     << "нет папки/отчет.docx" << int(BatchReportWriteFailed)
                                     << "Не удалось сохранить документ";
     QTest::newRow("target is a folder") << "Склад"
-                                        << "папка" << int(BatchReportWriteFailed) << "Не удалось сохранить документ";
+                                        << "папка.docx" << int(BatchReportWriteFailed)
+                                        << "Не удалось сохранить документ";
 }
 
 void tst_ReportWindows::batchFailures()
@@ -312,7 +313,7 @@ void tst_ReportWindows::batchFailures()
     testing::object("Склад", 10).scenario("С1", 1e-4).kills(1);
     testing::object("Пустой", 10).scenario("С1", 1e-4);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("папка"));
+    QVERIFY(QDir(dir.path()).mkdir("папка.docx"));
     const QString file = dir.filePath(out);
 
     const BatchReportOutcome outcome = RunBatchReport({object, file, std::nullopt});

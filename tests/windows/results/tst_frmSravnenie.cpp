@@ -250,7 +250,7 @@ void tst_frmSravnenie::commandLine_data()
     QTest::newRow("kind missing") << QStringList{"--compare", both, "--out", "FILE.png"} << 1
                                   << "Вид последствий --kind";
     QTest::newRow("other file type") << QStringList{"--compare", both, "--kind", "0", "--out", "FILE.txt"} << 1
-                                     << "Не указан файл сравнения";
+                                     << "Команда --compare записывает только файлы .png, .docx или .pdf";
     QTest::newRow("kind without compare") << QStringList{"--kind", "0"} << 1 << ""; // refused before any comparison
     QTest::newRow("with report") << QStringList{"--compare", both, "--report", "Склад", "--kind", "0", "--out",
                                                 "FILE.png"}
