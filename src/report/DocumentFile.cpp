@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace zarnel {
 
@@ -34,18 +33,35 @@ QString FileNameTitle(const QString& title)
 
 } // namespace
 
+QString ProposedPath(FileKind kind, const QString& title, const QString& suffix)
+{
+    return QDir(StartFolder(kind)).filePath(FileNameTitle(title) + suffix);
+}
+
 QString ProposedDocumentPath(const QString& title)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(FileNameTitle(title) + QStringLiteral(".docx"));
+    return ProposedPath(FileKind::Document, title, QStringLiteral(".docx"));
+}
+
+QString AskSavePath(FileKind kind, const QString& caption, const QString& title, const QString& suffix,
+                    const QString& filter)
+{
+    const QString path = fileDialogs().getSaveFileName(caption, ProposedPath(kind, title, suffix), filter);
+    RememberFolder(kind, path);
+    return path;
+}
+
+QString AskOpenPath(FileKind kind, const QString& caption, const QString& filter)
+{
+    const QString path = fileDialogs().getOpenFileName(caption, StartFolder(kind), filter);
+    RememberFolder(kind, path);
+    return path;
 }
 
 QString AskDocumentPath(const QString& caption, const QString& title)
 {
-    QString path = fileDialogs().getSaveFileName(caption, ProposedDocumentPath(title),
-                                                 QStringLiteral("Документы Word (*.docx);;Документы PDF (*.pdf)"));
+    QString path = AskSavePath(FileKind::Document, caption, title, QStringLiteral(".docx"),
+                               QStringLiteral("Документы Word (*.docx);;Документы PDF (*.pdf)"));
     // The desktop opens the file by its suffix: "Отчет 1.2" or "Отчет.doc" would not reach the word processor.
     const QString suffix = QFileInfo(path).suffix();
     if (!path.isEmpty() && suffix.compare(u"docx", Qt::CaseInsensitive) != 0 &&

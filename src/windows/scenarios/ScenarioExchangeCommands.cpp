@@ -64,9 +64,8 @@ void mnuImport_Click(frmBD_Scen& f)
 {
     if (f.LeaveIfObjectDeleted())
         return;
-    const QString path = fileDialogs().getOpenFileName(
-        QStringLiteral("Импорт сценариев"), QFileInfo(ProposedDocumentPath(QString())).absolutePath(),
-        QStringLiteral("Таблицы (*.xlsx *.ods *.csv);;Все файлы (*)"));
+    const QString path = AskOpenPath(FileKind::ScenarioTable, QStringLiteral("Импорт сценариев"),
+                                     QStringLiteral("Таблицы (*.xlsx *.ods *.csv);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     preview(PlanImportFile(path), QStringLiteral("Файл: ") + QDir::toNativeSeparators(path));
@@ -91,10 +90,8 @@ void mnuExport_Click(frmBD_Scen& f)
     if (f.LeaveIfObjectDeleted())
         return;
     try {
-        const QFileInfo document(ProposedDocumentPath(objectName()));
-        const QString proposed = document.path() + u'/' + document.completeBaseName() + QStringLiteral(".xlsx");
-        QString path = fileDialogs().getSaveFileName(QStringLiteral("Экспорт сценариев"), proposed,
-                                                     QStringLiteral("Книга Excel (*.xlsx);;Текст CSV (*.csv)"));
+        QString path = AskSavePath(FileKind::ScenarioTable, QStringLiteral("Экспорт сценариев"), objectName(),
+                                   QStringLiteral(".xlsx"), QStringLiteral("Книга Excel (*.xlsx);;Текст CSV (*.csv)"));
         if (path.isEmpty())
             return;
         const QString suffix = QFileInfo(path).suffix().toLower();
