@@ -44,7 +44,17 @@ if [[ ! -d $pristine ]]; then
     echo "pristine root made in $((SECONDS - started)) s"
 fi
 
+# A run killed on its timeout leaves its mounts and copy behind: gone with the next run.
+for stale in "$cache"/run.*; do
+    [[ -d $stale ]] || continue
+    owner=$(cat "$stale/pid" 2>/dev/null || true)
+    [[ -n $owner ]] && kill -0 "$owner" 2>/dev/null && continue
+    grep -F " $stale/" /proc/mounts | awk '{ print $2 }' | sort -r | xargs -r -n1 umount -l
+    grep -qF " $stale/" /proc/mounts || rm -rf --one-file-system "$stale"
+done
+
 work=$(mktemp -d "$cache/run.XXXXXX")
+echo $$ >"$work/pid"
 root=$work/root
 mounts=()
 cleanup() {
