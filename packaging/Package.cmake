@@ -25,13 +25,12 @@ guideline RD 03-418-01: a database of objects with accident scenarios, F/n and
 F/G diagrams, distribution polygons, social, collective and individual risk,
 expected damage, and a full report as a .docx document.")
 
-# Listed rather than computed, so the plugins loaded at run time (SQLite and ODBC drivers) and Qt's Russian
-# texts are required too; the shared libraries are those the executable links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6sql6 (>= 6.4), \
-libqt6printsupport6 (>= 6.4), libqt6sql6-sqlite, libqt6sql6-odbc, libqcustomplot2.1-qt6, libquazip1-qt6-1, \
-libsqlite3-0, unixodbc, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libreoffice-writer | abiword")
+# The shared libraries the executable links come from dpkg-shlibdeps (Debian dpkg-dev; CPack also needs file);
+# named here is only what it loads at run time: the Qt SQL drivers, Qt's Russian texts and the serif its documents
+# and pictures are set in (Liberation Serif, metric twin of Times New Roman, which the .docx names).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-odbc, qt6-translations-l10n, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libreoffice-writer | abiword, unixodbc")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsqliteodbc")
 
 include(CPack)

@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(g++ make cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev libqcustomplot-dev
     libquazip1-qt6-dev libsqlite3-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc unixodbc-dev
-    libsqliteodbc fonts-dejavu-core qt6-translations-l10n liborcus-dev libixion-dev libboost-dev)
+    libsqliteodbc fonts-dejavu-core fonts-liberation2 qt6-translations-l10n liborcus-dev libixion-dev libboost-dev
+    dpkg-dev file)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(libreoffice-writer-nogui poppler-utils xvfb xauth desktop-file-utils
-        postgresql odbc-postgresql)
+        postgresql odbc-postgresql debootstrap)
     # Only to make the spreadsheet fixtures anew (tests/core/exchange/make-fixtures.sh); they are committed.
     if [[ "${2:-}" == "--fixtures" ]]; then
         packages+=(libreoffice-calc-nogui python3-openpyxl)

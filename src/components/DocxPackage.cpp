@@ -4,6 +4,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 #include <quazip.h>
@@ -276,8 +279,7 @@ void writeBorder(PartWriter& w, const QString& name, const DocxBorderRule& rule,
         w.attr(QStringLiteral("w:shadow"), QStringLiteral("1"));
 }
 
-// Cell margins of the table style, left and right, in twips.
-constexpr int kCellMarginTwips = 108;
+constexpr int kCellMarginTwips = docxCellMarginTwips;
 
 // Rough height of a row once wrapped, in twips: Times New Roman averages about half an em a character, and a
 // line is 1.15 of the font size. Only good enough to tell a row that fits on a page from one that does not.
@@ -303,7 +305,51 @@ double estimatedRowTwips(const DocxTableData& table, int row, const std::vector<
 
 } // namespace
 
-std::vector<int> docxColumnTwips(const DocxTableData& table, int textWidthTwips)
+namespace {
+
+// Each column's longest word in twips, cell margins included, set in the body face: a column narrower than that
+// would break the word inside (a header's «Классификационный» as «Классификац|ионный»).
+std::vector<double> longestWordTwips(const DocxTableData& table, int cellMarginTwips)
+{
+    // Measured large and scaled to each run's size; every distinct word once per face.
+    constexpr int kEmPixels = 200;
+    QFont regular(QStringLiteral("Times New Roman"));
+    regular.setPixelSize(kEmPixels);
+    QFont bold(regular);
+    bold.setBold(true);
+    const QFontMetricsF regularMetrics(regular);
+    const QFontMetricsF boldMetrics(bold);
+    QHash<QString, double> regularEms;
+    QHash<QString, double> boldEms;
+    const auto ems = [&](const QString& word, bool isBold) {
+        QHash<QString, double>& cache = isBold ? boldEms : regularEms;
+        auto it = cache.constFind(word);
+        if (it == cache.constEnd())
+            it = cache.insert(word, (isBold ? boldMetrics : regularMetrics).horizontalAdvance(word) / kEmPixels);
+        return *it;
+    };
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    std::vector<double> longest(size_t(std::max(table.columns, 0)), 0.0);
+    for (int r = 0; r < table.rows; ++r)
+        for (int c = 0; c < table.columns; ++c)
+            for (const DocxParagraph& paragraph : table.cell(r, c))
+                for (const DocxRun& run : paragraph.runs) {
+                    if (run.kind != DocxRun::Kind::Text && run.kind != DocxRun::Kind::Field)
+                        continue;
+                    for (const QString& word : run.text.split(space, Qt::SkipEmptyParts))
+                        longest[size_t(c)] =
+                            std::max(longest[size_t(c)], ems(word, run.format.bold) * run.format.sizePt * 20.0);
+                }
+    // A point to spare for the rounding of widths and the word processor's own measuring.
+    for (double& width : longest)
+        if (width > 0)
+            width += 2 * cellMarginTwips + 20;
+    return longest;
+}
+
+} // namespace
+
+std::vector<int> docxColumnTwips(const DocxTableData& table, int textWidthTwips, int cellMarginTwips)
 {
     const int columns = table.columns;
     std::vector<double> weights(size_t(std::max(columns, 0)), 0.0);
@@ -322,6 +368,25 @@ std::vector<int> docxColumnTwips(const DocxTableData& table, int textWidthTwips)
         if (weight <= 0)
             weight = filler;
         total += weight;
+    }
+    // Columns narrower than their longest word get the width, as far as the other columns can give it without
+    // becoming narrower than theirs.
+    const std::vector<double> needed = longestWordTwips(table, cellMarginTwips);
+    double deficit = 0;
+    double slack = 0;
+    for (int c = 0; c < columns; ++c) {
+        const double width = weights[size_t(c)] / total * textWidthTwips;
+        (needed[size_t(c)] > width ? deficit : slack) += std::abs(needed[size_t(c)] - width);
+    }
+    if (deficit > 0 && slack > 0) {
+        const double moved = std::min(deficit, slack);
+        for (int c = 0; c < columns; ++c) {
+            double& weight = weights[size_t(c)];
+            const double width = weight / total * textWidthTwips;
+            const double share = needed[size_t(c)] > width ? (needed[size_t(c)] - width) / deficit
+                                                           : -(width - needed[size_t(c)]) / slack;
+            weight = (width + share * moved) / textWidthTwips * total;
+        }
     }
     // Rounded at the running sum, so the columns add up to the text width exactly.
     std::vector<int> twips;

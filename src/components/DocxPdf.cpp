@@ -1,6 +1,7 @@
 #include "components/DocxPdf.h"
 
 #include "components/DocxModel.h"
+#include "components/DocxPackage.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -14,11 +15,16 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <cmath>
+
 namespace {
 
 // The layout runs in the PDF writer's own units.
 constexpr int kResolution = 300;
 constexpr double kUnitsPerPoint = kResolution / 72.0;
+// A table's rule and cell padding, which the layout takes in pixels of 96 per inch (15 twips) and scales.
+constexpr double kTableBorder = 0.5 * kUnitsPerPoint;
+constexpr double kCellPadding = 2 * kUnitsPerPoint;
 // The text body of the documents: the serif face the .docx names.
 // Image sizes are taken in screen units (96 per inch) and scaled to the device by the layout.
 constexpr double kImageUnitsPerPoint = 96.0 / 72.0;
@@ -122,20 +128,20 @@ private:
             m_cursor.insertBlock();
         QTextTableFormat format;
         format.setBorderCollapse(true);
-        format.setBorder(0.5 * kUnitsPerPoint);
+        format.setBorder(kTableBorder);
         format.setBorderBrush(Qt::black);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setCellSpacing(0);
-        format.setCellPadding(2 * kUnitsPerPoint);
+        format.setCellPadding(kCellPadding);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         format.setHeaderRowCount(t.headingRows); // repeated at the top of every page the table runs onto
         if (int(t.columnWeights.size()) == t.columns) {
-            double total = 0;
-            for (double w : t.columnWeights)
-                total += w;
+            // The widths of the .docx, its longest words kept whole beside this padding and rule.
+            const int cellMarginTwips = int(std::ceil((kCellPadding + kTableBorder) * 15));
+            const double textWidth = m_docx.page.textWidthTwips();
             QList<QTextLength> widths;
-            for (double w : t.columnWeights)
-                widths << QTextLength(QTextLength::PercentageLength, total > 0 ? 100.0 * w / total : 100.0 / t.columns);
+            for (int twips : docxColumnTwips(t, int(textWidth), cellMarginTwips))
+                widths << QTextLength(QTextLength::PercentageLength, 100.0 * twips / textWidth);
             format.setColumnWidthConstraints(widths);
         }
         if (m_breakBefore)
@@ -231,9 +237,11 @@ QByteArray DocxToPdf(const DocxDocument& document, QString* error)
         builder.build();
         // Laid out page by page on the text area; unlike QTextDocument::print this adds no page numbers.
         const QRectF area = writer.pageLayout().paintRectPixels(kResolution);
-        text.setPageSize(area.size());
         // The layout comes last: made while the content grows, it would lay a table out again for every cell.
+        // The device first: a layout made before it (setting the page size lays out) measures in screen pixels,
+        // and the parts not laid out again come out a third of their size, with their tables' words cut.
         text.documentLayout()->setPaintDevice(&writer);
+        text.setPageSize(area.size());
         KeepWithNext(text, builder.keptWithNext(), area.height());
 
         QPainter painter(&writer);

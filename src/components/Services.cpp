@@ -1,6 +1,7 @@
 #include "components/Services.h"
 
 #include "core/Database.h"
+#include "components/FileDialog.h"
 #include "components/UserInputHold.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
@@ -57,11 +59,21 @@ class RealFileDialogs : public IFileDialogs {
 public:
     QString getSaveFileName(const QString& caption, const QString& proposedPath, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, proposedPath, filter);
+        FileDialog dialog(QApplication::activeWindow(), caption, proposedPath, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        return chosen(dialog);
     }
     QString getOpenFileName(const QString& caption, const QString& folder, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+        FileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return chosen(dialog);
+    }
+
+private:
+    static QString chosen(FileDialog& dialog)
+    {
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }
 };
 
@@ -87,6 +99,12 @@ public:
         m_dialog = new QProgressDialog(label, QStringLiteral("Отмена"), 0, std::max(maximum, 1),
                                        QApplication::activeWindow());
         m_dialog->setWindowTitle(title);
+        // Sized to its label and button, the window would be too narrow for its title beside the title bar's icon
+        // and buttons ("Вывод … MWord").
+        QFont titleFont = m_dialog->font();
+        titleFont.setBold(true);
+        const int titleBar = m_dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        m_dialog->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(title) + 5 * titleBar);
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(500);
         m_dialog->setAutoClose(false);

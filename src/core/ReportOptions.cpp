@@ -2,7 +2,10 @@
 
 #include "core/ProgramFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <optional>
 
@@ -29,7 +32,40 @@ QSettings OptionsFile()
     return QSettings(ProgramFile(QStringLiteral("zarnel.ini")), QSettings::IniFormat);
 }
 
+QString FolderKey(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Document:
+        return QStringLiteral("folders/documents");
+    case FileKind::ScenarioTable:
+        return QStringLiteral("folders/scenarioTables");
+    case FileKind::ResultsWorkbook:
+        break;
+    }
+    return QStringLiteral("folders/resultsWorkbooks");
+}
+
 } // namespace
+
+QString StartFolder(FileKind kind)
+{
+    // A dialog given a folder that does not exist takes its last name for the file name.
+    const QString last = OptionsFile().value(FolderKey(kind)).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void RememberFolder(FileKind kind, const QString& chosenFile)
+{
+    if (chosenFile.isEmpty())
+        return;
+    QSettings file = OptionsFile();
+    file.setValue(FolderKey(kind), QFileInfo(chosenFile).absolutePath());
+}
 
 bool ManualCaptionNumbers()
 {

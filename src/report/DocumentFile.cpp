@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace zarnel {
 
@@ -34,18 +33,35 @@ QString FileNameTitle(const QString& title)
 
 } // namespace
 
+QString ProposedPath(FileKind kind, const QString& title, const QString& suffix)
+{
+    return QDir(StartFolder(kind)).filePath(FileNameTitle(title) + suffix);
+}
+
 QString ProposedDocumentPath(const QString& title)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(FileNameTitle(title) + QStringLiteral(".docx"));
+    return ProposedPath(FileKind::Document, title, QStringLiteral(".docx"));
+}
+
+QString AskSavePath(FileKind kind, const QString& caption, const QString& title, const QString& suffix,
+                    const QString& filter)
+{
+    const QString path = fileDialogs().getSaveFileName(caption, ProposedPath(kind, title, suffix), filter);
+    RememberFolder(kind, path);
+    return path;
+}
+
+QString AskOpenPath(FileKind kind, const QString& caption, const QString& filter)
+{
+    const QString path = fileDialogs().getOpenFileName(caption, StartFolder(kind), filter);
+    RememberFolder(kind, path);
+    return path;
 }
 
 QString AskDocumentPath(const QString& caption, const QString& title)
 {
-    QString path = fileDialogs().getSaveFileName(caption, ProposedDocumentPath(title),
-                                                 QStringLiteral("Документы Word (*.docx);;Документы PDF (*.pdf)"));
+    QString path = AskSavePath(FileKind::Document, caption, title, QStringLiteral(".docx"),
+                               QStringLiteral("Документы Word (*.docx);;Документы PDF (*.pdf)"));
     // The desktop opens the file by its suffix: "Отчет 1.2" or "Отчет.doc" would not reach the word processor.
     const QString suffix = QFileInfo(path).suffix();
     if (!path.isEmpty() && suffix.compare(u"docx", Qt::CaseInsensitive) != 0 &&
@@ -56,10 +72,8 @@ QString AskDocumentPath(const QString& caption, const QString& title)
 
 QString AskTablePath(const QString& caption, const QString& title)
 {
-    const QFileInfo document(ProposedDocumentPath(title));
-    const QString proposed = document.path() + u'/' + document.completeBaseName() + QStringLiteral(".xlsx");
-    QString path =
-        fileDialogs().getSaveFileName(caption, proposed, QStringLiteral("Книга Excel (*.xlsx);;Текст CSV (*.csv)"));
+    QString path = AskSavePath(FileKind::ScenarioTable, caption, title, QStringLiteral(".xlsx"),
+                               QStringLiteral("Книга Excel (*.xlsx);;Текст CSV (*.csv)"));
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (!path.isEmpty() && suffix != u"xlsx" && suffix != u"csv")
         path += QStringLiteral(".xlsx");
@@ -68,11 +82,13 @@ QString AskTablePath(const QString& caption, const QString& title)
 
 void OpenSavedDocument(const QString& path)
 {
-    if (!desktop().openDocument(path))
-        MsgBox(QStringLiteral("Документ сохранен в файле\n%1\nОткрыть его не удалось: не найдена программа для "
-                              "документов Word.")
-                   .arg(QDir::toNativeSeparators(path)),
-               QStringLiteral("Внимание!!!"), MsgIcon::Information);
+    if (desktop().openDocument(path))
+        return;
+    const bool pdf = QFileInfo(path).suffix().compare(u"pdf", Qt::CaseInsensitive) == 0;
+    MsgBox(QStringLiteral("Документ сохранен в файле\n%1\nОткрыть его не удалось: не найдена программа для "
+                          "документов %2.")
+               .arg(QDir::toNativeSeparators(path), pdf ? QStringLiteral("PDF") : QStringLiteral("Word")),
+           QStringLiteral("Внимание!!!"), MsgIcon::Information);
 }
 
 bool SaveAndOpenDocument(const DocxWriter& document, const QString& path)

@@ -1,10 +1,12 @@
 #include "components/DocxWriter.h"
 #include "gui/DocxReader.h"
+#include "gui/Helpers.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -111,6 +113,69 @@ DocxTable tableAtEnd(DocxWriter& writer, int rows, int columns)
     return writer.addTable(rows, columns);
 }
 
+// The report's narrowest headers in their grids' proportions, with a row below each: a result table and a
+// contribution table.
+void HeaderTables(DocxWriter& w)
+{
+    const std::vector<std::pair<std::vector<QStringList>, std::vector<double>>> tables{
+        {{{"Число погибших, n человек", "Аварийные сценарии со смертельными поражениями равными n человек",
+           "Частота событий (число случаев/год), в которых погибло ровно n человек",
+           "Аварийные сценарии со смертельными поражениями не менее n человек",
+           "Частота событий (число случаев/год), в которых погибло не менее n человек"},
+          {"1", "С3, С4", "0,690E-03", "С1, С2, С3, С4, С6, С7, С9", "1,162E-03"}},
+         {1350, 3600, 2700, 3600, 2700}},
+        {{{"Классификационный номер", "Наименование", "Число погибших, n человек", "Частота сценария, 1/год",
+           "Вклад, чел./год", "Доля, %"},
+          {"С1", "Разгерметизация железнодорожной цистерны, огненный шар", "12", "1,200E-05", "1,440E-04", "12,4"}},
+         {1500, 3600, 1500, 1500, 1500, 900}},
+    };
+    for (const auto& [rows, weights] : tables) {
+        const int columns = int(rows.front().size());
+        w.newBlock(12);
+        w.append(QStringLiteral("Таблица 1 – Показатели\r\n"));
+        w.setKeepWithNext(true);
+        DocxTable t = tableAtEnd(w, int(rows.size()), columns);
+        t.setAllowAutoFit(true);
+        ruleLikeTheReport(t);
+        t.setHeadingRows(1);
+        t.setRowsBreakAcrossPages(false);
+        t.setColumnWeights(weights);
+        for (int r = 0; r < int(rows.size()); ++r)
+            for (int c = 0; c < columns; ++c)
+                t.cell(r + 1, c + 1).append(rows[size_t(r)][c]);
+        t.fitToWindow();
+        w.newBlock(12);
+        w.append(QStringLiteral("\r\n"));
+    }
+}
+
+// The document as LibreOffice prints it, into a PDF beside it; empty when the conversion fails.
+QString printedByLibreOffice(const QString& soffice, const QString& docx)
+{
+    const QFileInfo file(docx);
+    const QDir dir = file.dir();
+    // A private profile and HOME: works as root and beside a running LibreOffice.
+    QProcess convert;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    convert.setProcessEnvironment(env);
+    convert.setProcessChannelMode(QProcess::MergedChannels);
+    convert.start(soffice, {QStringLiteral("-env:UserInstallation=") +
+                                QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                            QStringLiteral("--outdir"), dir.path(), docx});
+    if (!convert.waitForFinished(120000)) {
+        qWarning("LibreOffice did not finish converting within 120 s");
+        return QString();
+    }
+    const QString pdf = dir.filePath(file.completeBaseName() + QStringLiteral(".pdf"));
+    if (!QFileInfo::exists(pdf)) {
+        qWarning("LibreOffice wrote no PDF: %s", convert.readAll().constData());
+        return QString();
+    }
+    return pdf;
+}
+
 QStringList folderEntries(const QString& path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -143,6 +208,8 @@ private Q_SLOTS:
     void saveFailures();
     void failedWriteKeepsExistingFile();
     void libreOfficeRendersTheDocument();
+    void headersBreakBetweenWords_data();
+    void headersBreakBetweenWords();
 };
 
 void tst_DocxWriter::pageSetup_data()
@@ -738,32 +805,15 @@ void tst_DocxWriter::libreOfficeRendersTheDocument()
     QString error;
     QVERIFY2(w.save(docx, &error), qPrintable(error));
 
-    // A private profile and HOME: works as root and beside a running LibreOffice.
-    QProcess convert;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-    convert.setProcessEnvironment(env);
-    convert.setProcessChannelMode(QProcess::MergedChannels);
-    convert.start(soffice, {QStringLiteral("-env:UserInstallation=") +
-                                QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
-                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                            QStringLiteral("--outdir"), dir.path(), docx});
-    QVERIFY2(convert.waitForFinished(120000), "LibreOffice did not finish converting within 120 s");
-    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-    QVERIFY2(QFileInfo::exists(pdf), convert.readAll().constData());
+    const QString pdf = printedByLibreOffice(soffice, docx);
+    QVERIFY(!pdf.isEmpty());
 
-    const auto run = [](const QString& program, const QStringList& arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        process.waitForFinished(30000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    };
-    const QString info = run(pdfinfo, {pdf});
+    const QString info = testing::run(pdfinfo, {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
 
-    const QString page1 = run(pdftotext, {"-layout", "-f", "1", "-l", "1", pdf, "-"}).simplified();
-    const QString page2 = run(pdftotext, {"-layout", "-f", "2", "-l", "2", pdf, "-"}).simplified();
+    const QString page1 = testing::run(pdftotext, {"-layout", "-f", "1", "-l", "1", pdf, "-"}).simplified();
+    const QString page2 = testing::run(pdftotext, {"-layout", "-f", "2", "-l", "2", pdf, "-"}).simplified();
     const QStringList inOrder = {
         "Показатели социального риска опасного производственного объекта \"Склад <№1> & Ко\"",
         "Таблица ___ - Аварийные сценарии на объекте Склад",
@@ -784,6 +834,45 @@ void tst_DocxWriter::libreOfficeRendersTheDocument()
     QVERIFY2(page2.startsWith(QStringLiteral("Социальный риск тяжелых поражений")), qPrintable(page2));
     QVERIFY(page2.contains(QStringLiteral("Данные не введены")));
     QVERIFY(!page1.contains(QStringLiteral("Данные не введены")));
+}
+
+void tst_DocxWriter::headersBreakBetweenWords_data()
+{
+    QTest::addColumn<bool>("docx");
+    QTest::newRow("docx as LibreOffice prints it") << true;
+    QTest::newRow("the program's PDF") << false;
+}
+
+// A column narrower than a word of its header is widened to it, taking from the wide ones.
+void tst_DocxWriter::headersBreakBetweenWords()
+{
+    QFETCH(bool, docx);
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() || (docx && soffice.isEmpty()))
+        QSKIP("LibreOffice (soffice) or poppler-utils (pdftotext) not on PATH: document not rendered");
+    DocxWriter w;
+    w.setMargins(42.6);
+    HeaderTables(w);
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("tables.pdf"));
+    QString error;
+    QVERIFY2(w.save(docx ? dir.filePath(QStringLiteral("tables.docx")) : pdf, &error), qPrintable(error));
+    if (docx)
+        pdf = printedByLibreOffice(soffice, dir.filePath(QStringLiteral("tables.docx")));
+    QVERIFY(!pdf.isEmpty());
+    // Every word whole, and as wide as 10-point type makes it (about 90 pt for the longest).
+    const QString boxes =
+        testing::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    QHash<QString, double> widths;
+    for (const QRegularExpressionMatch& m : word.globalMatch(boxes))
+        widths.insert(m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble());
+    for (const char* text : {"погибших,", "Классификационный", "Наименование", "сценария,"})
+        QVERIFY2(widths.contains(QString::fromUtf8(text)),
+                 qPrintable(QString::fromUtf8(text) + ": " + QStringList(widths.keys()).join(' ')));
+    const double longest = widths.value(QStringLiteral("Классификационный"));
+    QVERIFY2(longest > 80 && longest < 100, qPrintable(QString::number(longest)));
 }
 
 int main(int argc, char** argv)

@@ -18,8 +18,9 @@ deb=$(ls "$work"/zarnel_*_*.deb)
 info=$(dpkg-deb -I "$deb")
 echo "$info"
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-odbc libqcustomplot2.1-qt6 libquazip1-qt6-1 \
-    qt6-translations-l10n; do
+# Computed from what the executable links (liborcus, libixion among them), and named for what it loads at run time.
+for p in libqt6widgets6 libqt6sql6-sqlite libqt6sql6-odbc libqcustomplot2.1-qt6 libquazip1-qt6-1 liborcus-0.17-0 \
+    libixion-0.17-0 qt6-translations-l10n fonts-liberation2; do
     grep -q "\b$p\b" <<<"$depends" || { echo "Depends lacks $p"; exit 1; }
 done
 [[ $(dpkg-deb -f "$deb" Package) == zarnel ]]

@@ -1,5 +1,6 @@
 #include "DocumentLines.h"
 #include "ResultsFixture.h"
+#include "TestHome.h"
 
 #include "components/DocxWriter.h"
 #include "gui/DocxReader.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,9 @@ class tst_ChartExport : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The dialogs keep their folders in zarnel.ini of the program folder: a fresh one for every test.
+    void init() { m_home = std::make_unique<testing::TestHome>(); }
+    void cleanup() { m_home.reset(); }
     void documentLayout();
     void exportSavesOpensAndLeavesTheClipboard();
     void redrawnChartIsExportedRedrawn();
@@ -48,6 +53,10 @@ private Q_SLOTS:
     void proposedNames();
     void typedNames_data();
     void typedNames();
+    void dialogsStartInTheFolderOfTheirKind();
+
+private:
+    std::unique_ptr<testing::TestHome> m_home;
 };
 
 void tst_ChartExport::documentLayout()
@@ -79,6 +88,7 @@ void tst_ChartExport::exportSavesOpensAndLeavesTheClipboard()
     testing::ScriptedMessages messages;
     testing::ScriptedFileDialogs dialogs;
     dialogs.answers << dir.filePath("первый.docx") << dir.filePath("второй.docx");
+    const QString start = StartFolder(FileKind::Document);
     testing::RecordingDesktop desktop;
     // A click of the user while the chart is copied is held back.
     QPushButton button(QStringLiteral("Построить"));
@@ -94,8 +104,8 @@ void tst_ChartExport::exportSavesOpensAndLeavesTheClipboard()
     QCOMPARE(clicks, 0);
 
     QCOMPARE(dialogs.captions, QStringList({"Сохранить рисунок", "Сохранить рисунок"}));
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QCOMPARE(dialogs.proposed.first(), QDir(documents).filePath("Рисунок - Диаграмма F-G ущерба.docx"));
+    QCOMPARE(dialogs.proposed, QStringList({QDir(start).filePath("Рисунок - Диаграмма F-G ущерба.docx"),
+                                            dir.filePath("Рисунок - Диаграмма F-G ущерба.docx")}));
     QCOMPARE(desktop.opened, QStringList({dir.filePath("первый.docx"), dir.filePath("второй.docx")}));
     QCOMPARE(messages.calls.size(), 0);
 
@@ -156,7 +166,11 @@ void tst_ChartExport::failures_data()
 
     QTest::newRow("folder missing") << "нет папки/Рисунок.docx" << true << "Не удалось сохранить документ" << false;
     QTest::newRow("nothing opens Word documents")
-        << "Рисунок.docx" << false << "Документ сохранен в файле\n%1\nОткрыть его не удалось" << true;
+        << "Рисунок.docx" << false
+        << "Документ сохранен в файле\n%1\nОткрыть его не удалось: не найдена программа для документов Word." << true;
+    QTest::newRow("nothing opens PDF documents")
+        << "Рисунок.pdf" << false
+        << "Документ сохранен в файле\n%1\nОткрыть его не удалось: не найдена программа для документов PDF." << true;
 }
 
 void tst_ChartExport::failures()
@@ -206,8 +220,7 @@ void tst_ChartExport::proposedNames()
 {
     QFETCH(QString, title);
     const QString path = ProposedDocumentPath(title);
-    QCOMPARE(QFileInfo(path).absolutePath(),
-             QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/x").absolutePath());
+    QCOMPARE(QFileInfo(path).absolutePath(), StartFolder(FileKind::Document));
     QTEST(QFileInfo(path).fileName(), "fileName");
 }
 
@@ -237,6 +250,36 @@ void tst_ChartExport::typedNames()
     if (!typed.isEmpty())
         dialogs.answers << typed;
     QTEST(AskDocumentPath(QStringLiteral("Сохранить рисунок"), QStringLiteral("Рисунок")), "saved");
+}
+
+// Each kind of file starts where the user last chose one of that kind, kept in zarnel.ini for the next start;
+// the first time, and when that folder is gone, in a folder that exists, so no dialog takes its name for a file.
+void tst_ChartExport::dialogsStartInTheFolderOfTheirKind()
+{
+    QTemporaryDir elsewhere;
+    const QString reports = elsewhere.filePath("Отчеты");
+    const QString tables = elsewhere.filePath("Таблицы");
+    QVERIFY(QDir().mkpath(reports) && QDir().mkpath(tables));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString start = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+
+    testing::ScriptedFileDialogs dialogs;
+    dialogs.answers << reports + "/Рисунок.docx" << tables + "/сценарии.csv";
+    QCOMPARE(AskDocumentPath(QStringLiteral("Сохранить рисунок"), QStringLiteral("Рисунок")),
+             reports + "/Рисунок.docx");
+    QCOMPARE(AskOpenPath(FileKind::ScenarioTable, QStringLiteral("Импорт сценариев"), "*"), tables + "/сценарии.csv");
+    AskDocumentPath(QStringLiteral("Сохранить отчет"), QStringLiteral("Отчет - Склад"));
+    AskSavePath(FileKind::ScenarioTable, QStringLiteral("Экспорт сценариев"), QStringLiteral("Склад"), ".xlsx", "*");
+    AskSavePath(FileKind::ResultsWorkbook, QStringLiteral("Экспорт результатов в Excel"),
+                QStringLiteral("Склад - результаты"), ".xlsx", "*");
+    QCOMPARE(dialogs.proposed, QStringList({start + "/Рисунок.docx", start, reports + "/Отчет - Склад.docx",
+                                            tables + "/Склад.xlsx", start + "/Склад - результаты.xlsx"}));
+
+    const QSettings ini(m_home->path() + "/zarnel.ini", QSettings::IniFormat);
+    QCOMPARE(ini.value("folders/documents").toString(), reports);
+    QCOMPARE(ini.value("folders/scenarioTables").toString(), tables);
+    QVERIFY(QDir(reports).removeRecursively());
+    QCOMPARE(StartFolder(FileKind::Document), start);
 }
 
 QTEST_MAIN(tst_ChartExport)

@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -413,12 +412,12 @@ void tst_WordReport::exportSavesAndOpens()
     testing::ScriptedFileDialogs dialogs;
     dialogs.answers << path;
     testing::RecordingDesktop desktop;
+    const QString start = StartFolder(FileKind::Document);
 
     ExportReportToWord(results.view);
 
     QCOMPARE(dialogs.captions, QStringList{"Сохранить отчет"});
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QCOMPARE(dialogs.proposed, QStringList{QDir(documents).filePath("Отчет - Склад 'Северный'.docx")});
+    QCOMPARE(dialogs.proposed, QStringList{QDir(start).filePath("Отчет - Склад 'Северный'.docx")});
     // The name typed without suffix gets one.
     QCOMPARE(desktop.opened, QStringList{path + ".docx"});
     QCOMPARE(messages.calls.size(), 0);

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
+#include "core/OutputType.h"
 #include "core/Shared.h"
 #include "report/ChartExport.h"
 #include "windows/results/frmSravnenie.h"
@@ -85,15 +86,13 @@ BatchReportOutcome RunBatchCompare(const BatchCompareRequest& request)
     if (!kind || *kind < 0 || *kind >= KindCount)
         return Failed(BatchReportUsage, QStringLiteral("Вид последствий --kind: 0, 1, 2, 4 или 3."));
     const QString& out = request.outFile;
-    if (!out.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
-        !out.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive) &&
-        !out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        return Failed(BatchReportUsage,
-                      QStringLiteral("Не указан файл сравнения: --out ФАЙЛ.png, ФАЙЛ.docx или ФАЙЛ.pdf."));
+    if (const QString refusal =
+            OutputTypeRefusal(kCompare, out, {QStringLiteral(".png"), QStringLiteral(".docx"), QStringLiteral(".pdf")});
+        !refusal.isEmpty())
+        return Failed(BatchReportUsage, refusal);
 
     if (!ConnectForBatch())
-        return Failed(BatchReportDbFailed,
-                      QStringLiteral("Не возможно подключиться к базе данных, установите имя источника данных ODBC!"));
+        return Failed(BatchReportDbFailed, BatchConnectFailure());
 
     try {
         Connection c;

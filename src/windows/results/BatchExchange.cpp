@@ -1,6 +1,7 @@
 #include "windows/results/BatchExchange.h"
 
 #include "core/ObjectStore.h"
+#include "core/OutputType.h"
 #include "core/ScenarioExchange.h"
 #include "report/ResultsWorkbook.h"
 
@@ -17,9 +18,6 @@ const QString kExportScenarios = QStringLiteral("export-scenarios");
 const QString kExportResults = QStringLiteral("export-results");
 const QString kOut = QStringLiteral("out");
 const QString kPeople = QStringLiteral("people");
-
-const QString kNoConnection =
-    QStringLiteral("Не возможно подключиться к базе данных, установите имя источника данных ODBC!");
 
 BatchReportOutcome usage(const QString& text)
 {
@@ -101,7 +99,7 @@ BatchReportOutcome RunBatchImport(const QString& file, const QString& objectName
     if (plan.refused() > 0)
         return {BatchImportRefused, plan.problems().join(u'\n')};
     if (!ConnectForBatch())
-        return {BatchReportDbFailed, kNoConnection};
+        return {BatchReportDbFailed, BatchConnectFailure()};
     try {
         Connection c;
         // Existing classification numbers are replaced: the file is the newer state of the analysis.
@@ -118,10 +116,12 @@ BatchReportOutcome RunBatchImport(const QString& file, const QString& objectName
 
 BatchReportOutcome RunBatchScenarioExport(const QString& objectName, const QString& outFile)
 {
-    if (outFile.isEmpty())
-        return usage(QStringLiteral("Не указан файл: --out ФАЙЛ.xlsx или ФАЙЛ.csv."));
+    if (const QString refusal =
+            OutputTypeRefusal(kExportScenarios, outFile, {QStringLiteral(".xlsx"), QStringLiteral(".csv")});
+        !refusal.isEmpty())
+        return usage(refusal);
     if (!ConnectForBatch())
-        return {BatchReportDbFailed, kNoConnection};
+        return {BatchReportDbFailed, BatchConnectFailure()};
     try {
         Connection c;
         const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(objectName));
@@ -139,14 +139,15 @@ BatchReportOutcome RunBatchScenarioExport(const QString& objectName, const QStri
 BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QString& outFile,
                                          const std::optional<QString>& people)
 {
-    if (outFile.isEmpty())
-        return usage(QStringLiteral("Не указан файл: --out ФАЙЛ.xlsx."));
+    if (const QString refusal = OutputTypeRefusal(kExportResults, outFile, {QStringLiteral(".xlsx")});
+        !refusal.isEmpty())
+        return usage(refusal);
     bool badPeople = false;
     const std::optional<qint16> peopleCount = peopleOf(people, &badPeople);
     if (badPeople)
         return usage(kBadPeople);
     if (!ConnectForBatch())
-        return {BatchReportDbFailed, kNoConnection};
+        return {BatchReportDbFailed, BatchConnectFailure()};
     try {
         Connection c;
         const BatchBuild built = BuildObjectForBatch(c, objectName, peopleCount);

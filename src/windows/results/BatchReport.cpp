@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/ObjectStore.h"
 #include "core/ReportLog.h"
+#include "core/OutputType.h"
 #include "core/Shared.h"
 #include "report/WordReport.h"
 #include "risk/Build.h"
@@ -44,6 +45,14 @@ bool Connect()
 bool ConnectForBatch()
 {
     return Connect();
+}
+
+QString BatchConnectFailure()
+{
+    const DbError failure = LastConnectFailure();
+    if (!failure.serverText.isEmpty())
+        return ServerFailureText(failure.cause, failure.serverText);
+    return QStringLiteral("Не возможно подключиться к базе данных, установите имя источника данных ODBC!");
 }
 
 void PrepareBatchReport(int argc, char** argv)
@@ -140,8 +149,10 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
 {
     if (request.objectName.trimmed().isEmpty())
         return Failed(BatchReportUsage, QStringLiteral("Не указано имя объекта: --report \"<имя объекта>\"."));
-    if (request.outFile.isEmpty())
-        return Failed(BatchReportUsage, QStringLiteral("Не указан файл отчета: --out ФАЙЛ.docx."));
+    if (const QString refusal =
+            OutputTypeRefusal(kReport, request.outFile, {QStringLiteral(".docx"), QStringLiteral(".pdf")});
+        !refusal.isEmpty())
+        return Failed(BatchReportUsage, refusal);
     std::optional<qint16> peopleOverride;
     if (request.people) {
         peopleOverride = ParsePeopleCount(*request.people);
@@ -150,8 +161,7 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
                           QStringLiteral("Число людей в зоне риска должно быть целым числом от 0 до 32767!"));
     }
     if (!Connect())
-        return Failed(BatchReportDbFailed,
-                      QStringLiteral("Не возможно подключиться к базе данных, установите имя источника данных ODBC!"));
+        return Failed(BatchReportDbFailed, BatchConnectFailure());
 
     try {
         Connection c;

@@ -47,8 +47,12 @@ std::optional<int> RunBatchReportIfRequested(const QCommandLineParser& parser);
 
 BatchReportOutcome RunBatchReport(const BatchReportRequest& request);
 
-// The connection the program starts with: the embedded database, else the data source of "Data Source.txt".
+// The connection the program starts with: the data source chosen (--dsn), else the embedded database, else the
+// data source of "Data Source.txt".
 bool ConnectForBatch();
+// Why ConnectForBatch failed: a server's refusal in the words the windows use for it ("неверный пароль или имя
+// пользователя", "сервер недоступен") with the server's own text, otherwise the start-up's message.
+QString BatchConnectFailure();
 
 // The object's diagrams built as the report builds them, without windows; failure.exitCode is not
 // BatchReportDone when there is nothing to report (no object, no indicators, a database failure).

@@ -24,11 +24,9 @@ void ExcelExport_Click(frmOutput& f)
         ShowDbError(e);
         return;
     }
-    const QFileInfo document(ProposedDocumentPath(name + QStringLiteral(" - результаты")));
-    QString path = fileDialogs().getSaveFileName(QStringLiteral("Экспорт результатов в Excel"),
-                                                 document.path() + u'/' + document.completeBaseName() +
-                                                     QStringLiteral(".xlsx"),
-                                                 QStringLiteral("Книга Excel (*.xlsx)"));
+    QString path = AskSavePath(FileKind::ResultsWorkbook, QStringLiteral("Экспорт результатов в Excel"),
+                               name + QStringLiteral(" - результаты"), QStringLiteral(".xlsx"),
+                               QStringLiteral("Книга Excel (*.xlsx)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) != 0)

@@ -519,7 +519,8 @@ void frmOutput::mnuKriterii_Click()
 
 void frmOutput::mnuSravnenie_Click()
 {
-    forms().get<frmSravnenie>()->Show();
+    // Modal as this window is: shown otherwise, it would open behind it and take no click.
+    forms().get<frmSravnenie>()->Show(true);
 }
 
 void frmOutput::showContributions(const KindResult& r)

@@ -4,8 +4,10 @@
 #include "components/Services.h"
 #include "components/Twips.h"
 #include "core/Database.h"
+#include "core/Formats.h"
 #include "core/ObjectStore.h"
 #include "report/ChartExport.h"
+#include "risk/Kinds.h"
 #include "windows/results/AxisFrame.h"
 #include "windows/results/ChartRedraw.h"
 #include "windows/results/frmOutput.h"
@@ -130,6 +132,7 @@ frmSravnenie::frmSravnenie()
     connect(Command2, &QPushButton::clicked, this, &frmSravnenie::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmSravnenie::Command3_Click);
     connect(lstObjekt, &QListWidget::itemChanged, this, &frmSravnenie::itemChanged);
+    connect(cboVid, &QComboBox::activated, this, [this] { setKind(cboVid->currentData().toInt()); });
 
     setSizeTwipsWithinScreen(16800, 11400);
 }
@@ -152,6 +155,9 @@ void frmSravnenie::Form_Load()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // Opened from the results window: the kind the user is looking at there.
+    if (const frmOutput* output = forms().find<frmOutput>())
+        setKind(KindOfPage(output->SSTab2->currentIndex()));
 }
 
 bool frmSravnenie::choose(const QString& name)
@@ -172,6 +178,39 @@ void frmSravnenie::setKind(int kind)
     const auto [captionX, captionY] = ChartAxisCaptions(KindInfoOf(kind).stepChart);
     CaptionX->setText(captionX);
     CaptionY->setText(captionY);
+    if (m_cmp.objects.isEmpty())
+        showKindAxes(kind);
+}
+
+void frmSravnenie::showKindAxes(int kind)
+{
+    const int chart = KindInfoOf(kind).stepChart;
+    ApplyChartDesign(*ctlChart1, chart);
+    const auto draw = [this, chart](const AxisEntry& x, const AxisEntry& y) {
+        const ChartRedraw r = PlanIntegralRedraw(chart, x, y, {});
+        if (!r.ok)
+            return false;
+        OX1->setText(x.from);
+        OX2->setText(x.to);
+        OY1->setText(y.from);
+        OY2->setText(y.to);
+        (x.logarithmic ? OptionXLog : OptionXLin)->setChecked(true);
+        (y.logarithmic ? OptionYLog : OptionYLin)->setChecked(true);
+        ctlChart1->setAxistypex(r.axisTypeX);
+        ctlChart1->setAxistypey(r.axisTypeY);
+        ReplayChartPlan(r.plan, *ctlChart1);
+        return true;
+    };
+    const frmOutput* output = forms().find<frmOutput>();
+    if (output && output->shownBuild().kinds[kind].ran) {
+        const frmOutput::ChartControls& k = output->chartControls(chart);
+        if (draw({k.xFrom->text(), k.xTo->text(), nOX->text(), k.xLog->isChecked()},
+                 {k.yFrom->text(), k.yTo->text(), nOY->text(), k.yLog->isChecked()}))
+            return;
+    }
+    // The design's X range, and the frequencies an F/n chart usually spans.
+    draw({PlainNumber(ctlChart1->minx()), PlainNumber(ctlChart1->maxx()), nOX->text(), ctlChart1->axistypex() == 1},
+         {FormatRiskValue(1e-8), FormatRiskValue(1), nOY->text(), ctlChart1->axistypey() == 1});
 }
 
 void frmSravnenie::itemChanged(QListWidgetItem* item)

@@ -38,6 +38,7 @@ public:
     const QVector<qint16>& chosen() const { return m_order; }
     // Checks the object of this name (as the user would); false when the list has none.
     bool choose(const QString& name);
+    // The kind compared; before the first comparison the chart also takes the kind's axes (see showKindAxes).
     void setKind(int kind);
 
     // Shows a comparison: chart, boxes, lines and table. The command line uses it on a window never shown.
@@ -54,6 +55,9 @@ protected:
 
 private:
     void itemChanged(QListWidgetItem* item);
+    // The empty chart of a kind, so the scale options and the bounds are never blank: as the results window shows
+    // the kind for the current object, or the kind's design axes when it has none.
+    void showKindAxes(int kind);
     void numberItems();
 
     QVector<qint16> m_order;

@@ -60,18 +60,21 @@ void ConnectScenarioExchange(frmBD_Scen* f)
     f->Tabl_Name->addAction(f->mnuPaste);
 }
 
-void mnuImport_Click(frmBD_Scen&)
+void mnuImport_Click(frmBD_Scen& f)
 {
-    const QString path = fileDialogs().getOpenFileName(
-        QStringLiteral("Импорт сценариев"), QFileInfo(ProposedDocumentPath(QString())).absolutePath(),
-        QStringLiteral("Таблицы (*.xlsx *.ods *.csv);;Все файлы (*)"));
+    if (f.LeaveIfObjectDeleted())
+        return;
+    const QString path = AskOpenPath(FileKind::ScenarioTable, QStringLiteral("Импорт сценариев"),
+                                     QStringLiteral("Таблицы (*.xlsx *.ods *.csv);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     preview(PlanImportFile(path), QStringLiteral("Файл: ") + QDir::toNativeSeparators(path));
 }
 
-void mnuPaste_Click(frmBD_Scen&)
+void mnuPaste_Click(frmBD_Scen& f)
 {
+    if (f.LeaveIfObjectDeleted())
+        return;
     const QString text = QGuiApplication::clipboard()->text();
     if (text.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("В буфере обмена нет строк таблицы. Скопируйте строки сценариев в Excel или "
@@ -82,8 +85,10 @@ void mnuPaste_Click(frmBD_Scen&)
     preview(PlanImportText(text), QStringLiteral("Из буфера обмена"));
 }
 
-void mnuExport_Click(frmBD_Scen&)
+void mnuExport_Click(frmBD_Scen& f)
 {
+    if (f.LeaveIfObjectDeleted())
+        return;
     try {
         const QString path = AskTablePath(QStringLiteral("Экспорт сценариев"), objectName());
         if (path.isEmpty())

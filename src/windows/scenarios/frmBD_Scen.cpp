@@ -280,6 +280,8 @@ void frmBD_Scen::Form_Activate()
     showDamageNote();
     // Becoming active again always means the list state: an entry left unfinished is dropped, as "ОТМЕНА" does.
     leaveEntryState();
+    if (LeaveIfObjectDeleted())
+        return;
     try {
         Connection c;
         const QStringList counts = ListPeopleCounts(c);
@@ -294,6 +296,28 @@ void frmBD_Scen::Form_Activate()
         ShowDbError(e);
     }
     refillList();
+}
+
+bool frmBD_Scen::LeaveIfObjectDeleted()
+{
+    try {
+        Connection c;
+        if (FindObject(c, CurrentObjectId))
+            return false;
+    } catch (const DbError&) {
+        return false; // unknown: the handler's own database use tells what failed
+    }
+    MsgBox(QStringLiteral("Объект «%1» удален другим пользователем. Выберите объект заново.").arg(Label5->text()),
+           kTitle, MsgIcon::Exclamation);
+    leaveDeletedObject();
+    return true;
+}
+
+void frmBD_Scen::leaveDeletedObject()
+{
+    CurrentScenarioId = 0;
+    EditedAsRead.reset();
+    mnuPred_Click();
 }
 
 void frmBD_Scen::refillList()
@@ -427,6 +451,8 @@ void frmBD_Scen::leaveEntryState()
 
 void frmBD_Scen::Command2_Click()
 {
+    if (LeaveIfObjectDeleted())
+        return;
     setHeightTwips(kEntryHeight);
     Option1->setChecked(true);
     CurrentScenarioId = 0;
@@ -474,7 +500,8 @@ void frmBD_Scen::Command5_Click()
         return;
     }
     if (!snapshot) {
-        refillList(); // gone meanwhile: show what is there
+        if (!LeaveIfObjectDeleted())
+            refillList(); // gone meanwhile: show what is there
         return;
     }
     EditedAsRead = snapshot;
@@ -510,6 +537,8 @@ void frmBD_Scen::Command3_Click()
     const int row = Tabl_Name->Row();
     const QString idText = row >= 1 ? Tabl_Name->TextMatrix(row, 0) : QString();
     if (idText.isEmpty())
+        return;
+    if (LeaveIfObjectDeleted())
         return;
     const QString text = QStringLiteral("Информация по сценарию ") + Tabl_Name->TextMatrix(row, 1) +
                          QStringLiteral(" со всеми показателями будет удалена! Продолжить?");
@@ -604,7 +633,9 @@ bool frmBD_Scen::commitEntry(double risk)
         CurrentScenarioId = id;
     } catch (const DbError& e) {
         ShowDbError(e);
-        if (IsConflict(e.cause))
+        if (e.cause == DbFailure::ObjectGone)
+            leaveDeletedObject();
+        else if (IsConflict(e.cause))
             reloadAfterConflict(e.cause);
         return false;
     }
@@ -654,6 +685,8 @@ void frmBD_Scen::mnuPred_Click()
 
 void frmBD_Scen::mnuNext_Click()
 {
+    if (LeaveIfObjectDeleted())
+        return;
     if (Tabl_Name->isHidden()) {
         MsgBox(QStringLiteral("Для детализации необходимо ввести хотя бы один сценарий!"), kTitle,
                MsgIcon::Exclamation);
@@ -666,6 +699,8 @@ void frmBD_Scen::mnuNext_Click()
 
 void frmBD_Scen::mnuBuild_Click()
 {
+    if (LeaveIfObjectDeleted())
+        return;
     if (Tabl_Name->isHidden()) {
         MsgBox(QStringLiteral("Для построения диаграммы необходимо ввести хотя бы один сценарий с показателем!"),
                kTitle, MsgIcon::Exclamation);

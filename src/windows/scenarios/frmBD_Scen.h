@@ -116,6 +116,10 @@ public:
     QHash<qint16, ScenarioSnapshot> ListedScenarios;
     std::optional<ScenarioSnapshot> EditedAsRead;
 
+    // The current object deleted meanwhile (another copy of the program, a colleague on the server): nothing can
+    // be stored under it any more, so the editor says so, goes back to the object selection and returns true.
+    bool LeaveIfObjectDeleted();
+
 protected:
     void Form_Activate() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -132,6 +136,8 @@ private:
     bool commitEntry(double risk);
     // After a save refused because someone else changed or deleted the scenario or the object.
     void reloadAfterConflict(DbFailure cause);
+    // Back to the object selection after the user was told the object is gone.
+    void leaveDeletedObject();
     void refillList();
     std::array<QComboBox*, 3> peopleCombos() const { return {Combo1, Combo2, Combo3}; }
 };

@@ -2,8 +2,10 @@
 
 #include "core/EventTreeExchange.h"
 #include "core/ObjectStore.h"
+#include "core/OutputType.h"
 #include "core/ScenarioExchange.h"
 #include "windows/results/BatchExchange.h"
+#include "windows/results/BatchReport.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -18,9 +20,6 @@ const QString kExportTrees = QStringLiteral("export-trees");
 const QString kObject = QStringLiteral("object");
 const QString kOut = QStringLiteral("out");
 const QString kPeople = QStringLiteral("people");
-
-const QString kNoConnection =
-    QStringLiteral("Не возможно подключиться к базе данных, установите имя источника данных ODBC!");
 
 BatchReportOutcome usage(const QString& text)
 {
@@ -89,7 +88,7 @@ BatchReportOutcome RunBatchTreeImport(const QString& file, const QString& object
     if (!plan.error.isEmpty())
         return {BatchImportRefused, file + QStringLiteral(": ") + plan.error};
     if (!ConnectForBatch())
-        return {BatchReportDbFailed, kNoConnection};
+        return {BatchReportDbFailed, BatchConnectFailure()};
     try {
         Connection c;
         EnsureEventTreeTables(c);
@@ -116,11 +115,12 @@ BatchReportOutcome RunBatchTreeImport(const QString& file, const QString& object
 
 BatchReportOutcome RunBatchTreeExport(const QString& objectName, const QString& outFile)
 {
-    const QString suffix = QFileInfo(outFile).suffix().toLower();
-    if (outFile.isEmpty() || (suffix != u"xlsx" && suffix != u"csv"))
-        return usage(QStringLiteral("Укажите файл: --out ФАЙЛ.xlsx или ФАЙЛ.csv."));
+    if (const QString refusal =
+            OutputTypeRefusal(kExportTrees, outFile, {QStringLiteral(".xlsx"), QStringLiteral(".csv")});
+        !refusal.isEmpty())
+        return usage(refusal);
     if (!ConnectForBatch())
-        return {BatchReportDbFailed, kNoConnection};
+        return {BatchReportDbFailed, BatchConnectFailure()};
     try {
         Connection c;
         const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(objectName));

@@ -617,9 +617,8 @@ void frmDerevo::picTree_Menu(const TreeElement& element, const QPoint& globalPos
 
 void frmDerevo::mnuImport_Click()
 {
-    const QString path = fileDialogs().getOpenFileName(QStringLiteral("Импорт деревьев событий"),
-                                                       QFileInfo(ProposedDocumentPath(QString())).absolutePath(),
-                                                       QStringLiteral("Таблицы (*.xlsx *.ods *.csv);;Все файлы (*)"));
+    const QString path = AskOpenPath(FileKind::ScenarioTable, QStringLiteral("Импорт деревьев событий"),
+                                     QStringLiteral("Таблицы (*.xlsx *.ods *.csv);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     TreeImportPlan plan = PlanTreeImportFile(path);

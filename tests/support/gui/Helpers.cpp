@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QProcess>
 #include <cstdlib>
 
 namespace testing {
@@ -35,6 +36,14 @@ bool saveScreen(const QString& folder, const QString& name)
         QTest::qWait(50);
     }
     return QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name));
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 int rowOf(const zarnel::FlexGrid* grid, const QString& text, int column)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace zarnel {
@@ -24,5 +25,7 @@ int rowOf(const zarnel::FlexGrid* grid, const QString& text, int column = 1);
 // The pixels within the tolerance (sum of the channel differences) of the colour, and how many there are.
 QVector<QPoint> pixelsOf(const QImage& image, const QColor& colour, int tolerance = 40);
 int pixelsNear(const QImage& image, const QColor& colour, int tolerance = 40);
+// What a program (pdftotext, pdfinfo) prints on standard output, waiting up to 30 s for it.
+QString run(const QString& program, const QStringList& arguments);
 
 } // namespace testing

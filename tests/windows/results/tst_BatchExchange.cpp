@@ -14,10 +14,12 @@
 #include "gui/Scripted.h"
 #include "report/ResultsWorkbook.h"
 #include "risk/Kinds.h"
+#include "windows/results/BatchCompare.h"
 #include "windows/results/BatchExchange.h"
 #include "windows/results/BatchReport.h"
 #include "windows/results/frmOutput.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -285,6 +287,63 @@ private Q_SLOTS:
         QCOMPARE(outcome.exitCode, int(BatchReportDone));
         QVERIFY(QFileInfo(path).size() > 1000);
         QCOMPARE(testing::countRows("select * from tabOtchet"), 0);
+    }
+
+    void outputTypes_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file"); // in the home folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("results as .csv") << "export-results" << "r.csv" << 1
+                                         << "Команда --export-results записывает только файлы .xlsx, а не «%1». "
+                                            "Ничего не записано.";
+        QTest::newRow("results as .XLSX") << "export-results" << "r.XLSX" << 0 << "";
+        QTest::newRow("report as .txt") << "report" << "x.txt" << 1
+                                        << "Команда --report записывает только файлы .docx или .pdf, а не «%1». "
+                                           "Ничего не записано.";
+        QTest::newRow("report named only .pdf") << "report" << ".pdf" << 1
+                                                << "Команда --report записывает только файлы .docx или .pdf, а не "
+                                                   "«%1». Ничего не записано.";
+        QTest::newRow("scenarios as .txt") << "export-scenarios" << "s.txt" << 1
+                                           << "Команда --export-scenarios записывает только файлы .xlsx или .csv, "
+                                              "а не «%1». Ничего не записано.";
+        QTest::newRow("scenarios as .csv") << "export-scenarios" << "s.csv" << 0 << "";
+        QTest::newRow("comparison as .jpg") << "compare" << "c.jpg" << 1
+                                            << "Команда --compare записывает только файлы .png, .docx или .pdf, а "
+                                               "не «%1». Ничего не записано.";
+        QTest::newRow("results without a file") << "export-results" << "" << 1 << "Не указан файл: --out ФАЙЛ.xlsx.";
+        QTest::newRow("report without a file") << "report" << "" << 1
+                                               << "Не указан файл: --out ФАЙЛ.docx или ФАЙЛ.pdf.";
+    }
+
+    // Refused before anything is done: nothing is written, under that name or any other.
+    void outputTypes()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        testing::object("Цех", 10).scenario("С1", 1e-4).kills(1);
+        const QString out = file.isEmpty() ? QString() : m_home->path() + u'/' + file;
+        const QStringList before = QDir(m_home->path()).entryList(QDir::Files);
+        BatchReportOutcome outcome;
+        if (command == "report")
+            outcome = RunBatchReport({QStringLiteral("Склад"), out, std::nullopt});
+        else if (command == "export-results")
+            outcome = RunBatchResultsExport(QStringLiteral("Склад"), out, std::nullopt);
+        else if (command == "export-scenarios")
+            outcome = RunBatchScenarioExport(QStringLiteral("Склад"), out);
+        else
+            outcome = RunBatchCompare({QStringLiteral("Склад;Цех"), QStringLiteral("0"), out});
+        QCOMPARE(outcome.message, message.arg(out));
+        QCOMPARE(outcome.exitCode, exitCode);
+        const QStringList after = QDir(m_home->path()).entryList(QDir::Files);
+        if (exitCode != 0)
+            QCOMPARE(after, before);
+        else
+            QVERIFY(QFileInfo(out).size() > 0);
     }
 
     void exportOfAMissingObjectIsRefused()

@@ -11,6 +11,7 @@
 #include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "gui/DocxReader.h"
+#include "gui/Helpers.h"
 #include "gui/Scripted.h"
 #include "report/ChartExport.h"
 #include "risk/Kinds.h"
@@ -74,13 +75,7 @@ QStringList cellTexts(const DocxReader& reader)
     return texts;
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testing::run;
 
 // The document with every field's shown result set to 0: numbers LibreOffice shows then are its own count.
 bool writeWithZeroedFields(const QString& docx, const QString& to)
@@ -307,7 +302,8 @@ void tst_ReportWindows::batchFailures_data()
                                     << "нет папки/отчет.docx" << int(BatchReportWriteFailed)
                                     << "Не удалось сохранить документ";
     QTest::newRow("target is a folder") << "Склад"
-                                        << "папка" << int(BatchReportWriteFailed) << "Не удалось сохранить документ";
+                                        << "папка.docx" << int(BatchReportWriteFailed)
+                                        << "Не удалось сохранить документ";
 }
 
 void tst_ReportWindows::batchFailures()
@@ -317,7 +313,7 @@ void tst_ReportWindows::batchFailures()
     testing::object("Склад", 10).scenario("С1", 1e-4).kills(1);
     testing::object("Пустой", 10).scenario("С1", 1e-4);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("папка"));
+    QVERIFY(QDir(dir.path()).mkdir("папка.docx"));
     const QString file = dir.filePath(out);
 
     const BatchReportOutcome outcome = RunBatchReport({object, file, std::nullopt});

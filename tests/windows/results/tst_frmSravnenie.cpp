@@ -4,11 +4,15 @@
 #include "components/Form.h"
 #include "core/Shared.h"
 #include "gui/DocxReader.h"
+#include "gui/Helpers.h"
 #include "gui/Scripted.h"
 #include "windows/results/BatchCompare.h"
+#include "windows/results/BuildDiagrams.h"
 #include "windows/results/frmOutput.h"
 #include "windows/results/frmSravnenie.h"
+#include "windows/scenarios/frmInput.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,6 +30,27 @@ void TwoVariants()
     testing::object("Склад", 100).scenario("С1", 1e-3).damage(4);
 }
 
+// The results window of an object with fatalities and damage, shown as the build shows it (modal).
+frmOutput* ResultsOfAWorkshop()
+{
+    CurrentObjectId = testing::object("Цех", 10).scenario("С1", 1e-4).kills(2).damage(3).id();
+    forms().get<frmInput>()->Show();
+    BuildDiagrams();
+    if (!QTest::qWaitFor([] { return !BuildDiagramsRunning(); }, 30000))
+        return nullptr;
+    return forms().find<frmOutput>();
+}
+
+// What the axis panel shows: the four bounds and which scale option is ticked per axis ("" when neither).
+QStringList AxisPanel(const QLineEdit* x1, const QLineEdit* x2, const QRadioButton* xLog, const QRadioButton* xLin,
+                      const QLineEdit* y1, const QLineEdit* y2, const QRadioButton* yLog, const QRadioButton* yLin)
+{
+    const auto scale = [](const QRadioButton* log, const QRadioButton* lin) {
+        return log->isChecked() ? QStringLiteral("log") : lin->isChecked() ? QStringLiteral("lin") : QString();
+    };
+    return {x1->text(), x2->text(), scale(xLog, xLin), y1->text(), y2->text(), scale(yLog, yLin)};
+}
+
 } // namespace
 
 class tst_frmSravnenie : public QObject {
@@ -39,6 +64,9 @@ private Q_SLOTS:
         m_home.reset();
     }
     void comparesInTheOrderTicked();
+    void usableInFrontOfTheResults();
+    void opensWithTheAxesOfAKind_data();
+    void opensWithTheAxesOfAKind();
     void refusals_data();
     void refusals();
     void redrawKeepsTheCurves();
@@ -75,6 +103,78 @@ void tst_frmSravnenie::comparesInTheOrderTicked()
     QCOMPARE(f->tabSrav->TextMatrix(2, 1), "2,000E-04");
     QCOMPARE(f->tabSrav->TextMatrix(2, 5), "+100,0");
     QCOMPARE(f->OX2->text(), "11");
+}
+
+void tst_frmSravnenie::usableInFrontOfTheResults()
+{
+    TwoVariants();
+    testing::ScriptedMessages messages;
+    frmOutput* output = ResultsOfAWorkshop();
+    QVERIFY(output && output->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), output);
+
+    output->mnuSravnenie->trigger();
+    frmSravnenie* f = forms().find<frmSravnenie>();
+    QVERIFY(f && f->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), f);
+    // A click reaches its buttons: the window is not blocked by the results window below it.
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    QCOMPARE(messages.texts(), QStringList{"Отметьте от 2 до 6 объектов для сравнения!"});
+
+    // Closed by its title bar, it leaves the results window as it was, in front and usable.
+    f->close();
+    testing::settle();
+    QVERIFY(!forms().isLoaded<frmSravnenie>());
+    QVERIFY(output->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), output);
+    QCOMPARE(forms().active(), output);
+}
+
+void tst_frmSravnenie::opensWithTheAxesOfAKind_data()
+{
+    QTest::addColumn<bool>("results");
+    QTest::addColumn<int>("page");         // shown in the results window
+    QTest::addColumn<int>("chosen");       // the kind then chosen in the window's list; -1: none
+    QTest::addColumn<QStringList>("axes"); // empty: those of the results chart of that kind
+
+    QTest::newRow("from the results, fatalities") << true << 0 << -1 << QStringList();
+    QTest::newRow("from the results, damage") << true << 4 << -1 << QStringList();
+    QTest::newRow("damage chosen in the list") << true << 0 << int(KindDamage) << QStringList();
+    QTest::newRow("a kind the object has not")
+        << true << 0 << int(KindLight) << QStringList{"1", "8", "log", "1,000E-08", "1,000", "log"};
+    QTest::newRow("without results") << false << 0 << -1 << QStringList{"1", "8", "lin", "1,000E-08", "1,000", "log"};
+}
+
+void tst_frmSravnenie::opensWithTheAxesOfAKind()
+{
+    QFETCH(bool, results);
+    QFETCH(int, page);
+    QFETCH(int, chosen);
+    QFETCH(QStringList, axes);
+    TwoVariants();
+    testing::ScriptedMessages messages;
+    frmOutput* output = results ? ResultsOfAWorkshop() : nullptr;
+    if (output)
+        output->SSTab2->setCurrentIndex(page);
+    frmSravnenie* f = forms().get<frmSravnenie>();
+    f->Show(true);
+    int kind = KindOfPage(page);
+    if (chosen >= 0) {
+        kind = chosen;
+        f->cboVid->setCurrentIndex(f->cboVid->findData(chosen));
+        emit f->cboVid->activated(f->cboVid->currentIndex());
+    }
+    QCOMPARE(f->cboVid->currentData().toInt(), kind);
+    if (axes.isEmpty()) {
+        const frmOutput::ChartControls& k = output->chartControls(KindInfoOf(kind).stepChart);
+        axes = AxisPanel(k.xFrom, k.xTo, k.xLog, k.xLinear, k.yFrom, k.yTo, k.yLog, k.yLinear);
+        QVERIFY(!axes.contains(QString()));
+    }
+    QCOMPARE(AxisPanel(f->OX1, f->OX2, f->OptionXLog, f->OptionXLin, f->OY1, f->OY2, f->OptionYLog, f->OptionYLin),
+             axes);
+    QCOMPARE(f->ctlChart1->axistypex(), axes[2] == "log" ? 1 : 0);
+    QCOMPARE(f->ctlChart1->axistypey(), axes[5] == "log" ? 1 : 0);
+    QCOMPARE(messages.texts(), QStringList());
 }
 
 void tst_frmSravnenie::refusals_data()
@@ -150,7 +250,7 @@ void tst_frmSravnenie::commandLine_data()
     QTest::newRow("kind missing") << QStringList{"--compare", both, "--out", "FILE.png"} << 1
                                   << "Вид последствий --kind";
     QTest::newRow("other file type") << QStringList{"--compare", both, "--kind", "0", "--out", "FILE.txt"} << 1
-                                     << "Не указан файл сравнения";
+                                     << "Команда --compare записывает только файлы .png, .docx или .pdf";
     QTest::newRow("kind without compare") << QStringList{"--kind", "0"} << 1 << ""; // refused before any comparison
     QTest::newRow("with report") << QStringList{"--compare", both, "--report", "Склад", "--kind", "0", "--out",
                                                 "FILE.png"}

@@ -533,6 +533,13 @@ private Q_SLOTS:
         QCOMPARE(m_msgs->calls[0].text, DbFailureText(refusal));
         QCOMPARE(m_msgs->calls[0].title, kTitle);
         QCOMPARE(dumpTable("tabScen") + dumpTable("tabRisk"), elsewhere);
+        if (refusal == DbFailure::ObjectGone) {
+            // Nothing can be stored under the object any more: back to the object selection.
+            settle();
+            QVERIFY(!forms().isLoaded<frmBD_Scen>());
+            QVERIFY(forms().find<frmLoad>() && forms().find<frmLoad>()->isVisible());
+            return;
+        }
         if (refusal != DbFailure::ScenarioChanged) {
             QVERIFY(inListState(f));
             QCOMPARE(rowOf(f->Tabl_Name, "С1"), -1);
@@ -547,6 +554,52 @@ private Q_SLOTS:
         QCOMPARE(m_msgs->calls.size(), 1);
         QCOMPARE(testing::indicatorsOf(obj.id(), 1), QStringLiteral("0=7"));
         QVERIFY(inListState(f));
+    }
+
+    // Another copy of the program deletes the object while the editor shows it: the next step in the editor says so
+    // and goes back to the object selection, which no longer lists it.
+    void objectDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* action :
+             {"Новый", "Изменить", "Удалить", "Детализация", "Построить", "Экспорт", "the editor active again"})
+            QTest::newRow(action) << QString::fromUtf8(action);
+    }
+    void objectDeletedElsewhere()
+    {
+        QFETCH(QString, action);
+        auto obj = testing::object("Склад").scenario("С1", 2e-4).kills(3);
+        frmBD_Scen* f = openEditor(obj.id());
+        {
+            Connection c;
+            DeleteObject(c, obj.id());
+        }
+        testing::ScriptedFileDialogs dialogs;
+        if (action == "Новый") {
+            f->Command2->click();
+        } else if (action == "Изменить") {
+            f->Tabl_Name->doubleClickCell(rowOf(f->Tabl_Name, "С1"), 1);
+        } else if (action == "Удалить") {
+            f->Tabl_Name->clickCell(rowOf(f->Tabl_Name, "С1"), 1);
+            f->Command3->click();
+        } else if (action == "Детализация") {
+            f->Command6->click();
+        } else if (action == "Построить") {
+            f->Command7->click();
+        } else if (action == "Экспорт") {
+            f->mnuExport->trigger();
+        } else {
+            forms().activate(f, true);
+        }
+        QCOMPARE(m_msgs->texts(), QStringList{"Объект «Склад» удален другим пользователем. Выберите объект заново."});
+        QCOMPARE(m_msgs->calls[0].title, kTitle);
+        QCOMPARE(dialogs.captions, QStringList());
+        settle();
+        QVERIFY(!forms().isLoaded<frmBD_Scen>());
+        QVERIFY(!forms().isLoaded<frmInput>());
+        const frmLoad* list = forms().find<frmLoad>();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(rowOf(list->Tabl_Name, "Склад"), -1);
     }
 
     void deleteOfAScenarioChangedElsewhere()

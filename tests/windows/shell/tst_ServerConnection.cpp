@@ -10,6 +10,8 @@
 #include "core/ObjectStore.h"
 #include "core/Shared.h"
 #include "windows/objects/frmLoad.h"
+#include "windows/results/BatchCompare.h"
+#include "windows/results/BatchExchange.h"
 #include "windows/shell/Startup.h"
 #include "windows/shell/frmDataSourse.h"
 #include "windows/shell/frmMain1.h"
@@ -165,6 +167,47 @@ private Q_SLOTS:
         f->Show();
         QCOMPARE(msgs.calls.size(), 1);
         QCOMPARE(f->Tabl_Name->TextMatrix(1, 1), QStringLiteral("Склад"));
+    }
+
+    void batchTellsARefusedLogin_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"report", "export-results", "export-scenarios", "import", "compare"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+
+    // --dsn with a login the server refuses: the windows' words for it, exit 4, and nobody is asked.
+    void batchTellsARefusedLogin()
+    {
+        QFETCH(QString, command);
+        testing::object(QStringLiteral("Склад"), 10).scenario(QStringLiteral("С1"), 1e-4).kills(1);
+        testing::object(QStringLiteral("Цех"), 10).scenario(QStringLiteral("С1"), 1e-4).kills(2);
+        const QString reachable = ConnectionString;
+        SetChosenDataSource(bareName() + ";UID=engineer;PWD=" + kWrongPassword);
+        testing::ScriptedLogin login;
+        const QString out = m_home->path() + QStringLiteral("/out.xlsx");
+        BatchReportOutcome outcome;
+        if (command == "report")
+            outcome = RunBatchReport({QStringLiteral("Склад"), m_home->path() + QStringLiteral("/r.docx"), {}});
+        else if (command == "export-results")
+            outcome = RunBatchResultsExport(QStringLiteral("Склад"), out, std::nullopt);
+        else if (command == "export-scenarios")
+            outcome = RunBatchScenarioExport(QStringLiteral("Склад"), out);
+        else if (command == "import")
+            outcome = RunBatchImport(QStringLiteral(ZARNEL_EXCHANGE_FIXTURES "/libreoffice.ods"), QStringLiteral("Цех"),
+                                     std::nullopt);
+        else
+            outcome = RunBatchCompare(
+                {QStringLiteral("Склад;Цех"), QStringLiteral("0"), m_home->path() + QStringLiteral("/c.png")});
+        SetChosenDataSource({});
+        ConnectionString = reachable;
+        QVERIFY2(outcome.message.startsWith(
+                     QStringLiteral("Ошибка базы данных: неверный пароль или имя пользователя. Повторите вход с "
+                                    "верными данными.\n\nСообщение сервера: ")),
+                 qPrintable(outcome.message));
+        QCOMPARE(outcome.exitCode, int(BatchReportDbFailed));
+        QCOMPARE(login.reasons, QStringList());
+        QCOMPARE(testing::countRows("select * from tabScen"), 2); // the import stored nothing
     }
 
 private:
