@@ -10,6 +10,7 @@
 //     criterion line somewhere in its range (judged as the verdict is) or the individual risk its limit.
 // An error factor of 1 is a frequency known exactly: when every scenario of a kind has it, the band is the curve.
 
+#include "core/Limits.h"
 #include "risk/Kinds.h"
 
 #include <QHash>
@@ -29,9 +30,6 @@ inline constexpr quint64 kDefaultUncertaintySeed = 418;
 // computation outgrows what an engineer would wait for.
 inline constexpr int kMinUncertaintySamples = 100;
 inline constexpr int kMaxUncertaintySamples = 1000000;
-// Bounds of an error factor as the editor and the import take it.
-inline constexpr double kMinErrorFactor = 1;
-inline constexpr double kMaxErrorFactor = 1000;
 
 struct UncertaintySettings {
     int samples = kDefaultUncertaintySamples;
