@@ -8,6 +8,7 @@
 #include "core/Shared.h"
 #include "report/WordReport.h"
 #include "risk/Build.h"
+#include "risk/UncertaintyOptions.h"
 #include "windows/results/WordOutput.h"
 #include "windows/results/frmOutput.h"
 #include "windows/scenarios/FillIndicatorGrids.h"
@@ -50,7 +51,7 @@ void PrepareBatchReport(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         for (const char* option : {"--report", "--import", "--export-scenarios", "--export-results", "--compare",
-                                   "--kind", "--import-trees", "--export-trees"}) {
+                                   "--kind", "--import-trees", "--export-trees", "--samples", "--seed"}) {
             const size_t n = std::strlen(option);
             if (std::strncmp(argv[i], option, n) != 0 || (argv[i][n] != 0 && argv[i][n] != '='))
                 continue;
@@ -92,6 +93,7 @@ std::optional<int> RunBatchReportIfRequested(const QCommandLineParser& parser)
             request.people = parser.value(kPeople);
         if (parser.isSet(kCriteria))
             request.criteria = parser.value(kCriteria);
+        request.uncertainty = ReadUncertaintyOptions(parser).settings;
         outcome = RunBatchReport(request);
     }
     if (!outcome.message.isEmpty())
@@ -99,9 +101,11 @@ std::optional<int> RunBatchReportIfRequested(const QCommandLineParser& parser)
     return outcome.exitCode;
 }
 
-BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::optional<qint16> peopleOverride)
+BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::optional<qint16> peopleOverride,
+                               const UncertaintySettings& uncertainty)
 {
     BatchBuild b;
+    b.uncertainty = uncertainty;
     const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(objectName));
     if (!id) {
         b.failure = Failed(BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(objectName));
@@ -155,7 +159,7 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
 
     try {
         Connection c;
-        BatchBuild built = BuildObjectForBatch(c, request.objectName, peopleOverride);
+        BatchBuild built = BuildObjectForBatch(c, request.objectName, peopleOverride, request.uncertainty);
         if (built.failure.exitCode != BatchReportDone)
             return built.failure;
         const qint16* id = &built.objectId;
