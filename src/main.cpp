@@ -12,6 +12,7 @@
 #include "windows/results/BatchExchange.h"
 #include "windows/results/BatchCompare.h"
 #include "core/ReportOptions.h"
+#include "risk/UncertaintyOptions.h"
 #include "windows/results/BatchReport.h"
 #include "windows/shell/Startup.h"
 #include "windows/trees/BatchTrees.h"
@@ -87,7 +88,13 @@ int main(int argc, char** argv)
     zarnel::AddBatchExchangeOptions(parser);
     zarnel::AddBatchCompareOptions(parser);
     zarnel::AddBatchTreeOptions(parser);
+    zarnel::AddUncertaintyOptions(parser);
     parser.process(app);
+    // A wrong option stops before anything is made (a folder, a demo database).
+    if (const QString error = zarnel::ReadUncertaintyOptions(parser).error; !error.isEmpty()) {
+        fail(error);
+        return 1;
+    }
 
     std::unique_ptr<QTemporaryDir> demoDir;
     if (parser.isSet(demo)) {

@@ -493,7 +493,8 @@ QVector<Cells> tableOf(const QVector<EventTree>& trees, const QVector<ScenarioEn
             }
             row << (o.path.isEmpty() ? QVariant() : QVariant(o.frequency));
             if (o.scenario.isEmpty()) {
-                row << QVariant() << QVariant() << QVariant() << QVariant() << QVariant() << QVariant() << QVariant();
+                for (int column = 0; column < 8; ++column)
+                    row << QVariant();
             } else {
                 const ScenarioEntry e = byNumber.value(o.scenario.toCaseFolded());
                 const auto value = [](const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); };
@@ -501,7 +502,7 @@ QVector<Cells> tableOf(const QVector<EventTree>& trees, const QVector<ScenarioEn
                 if (e.indicators[1] || e.indicators[2])
                     sanitary = e.indicators[1].value_or(0) + e.indicators[2].value_or(0);
                 row << o.scenario << e.title << value(e.indicators[0]) << value(e.indicators[1])
-                    << value(e.indicators[2]) << value(sanitary) << value(e.indicators[3]);
+                    << value(e.indicators[2]) << value(sanitary) << value(e.indicators[3]) << value(e.errorFactor);
             }
             row << t.description;
             for (int i = 0; i < levels; ++i)

@@ -6,7 +6,7 @@
 //   probability; empty after the path ends),
 //   «Частота исхода, 1/год» (written for the reader, not read back),
 //   the scenario columns of the scenario layout without its frequency («Классификационный номер», «Наименование»,
-//   the consequences): a row without a classification number is an outcome without a scenario,
+//   the consequences, «Фактор ошибки»): a row without a classification number is an outcome without a scenario,
 //   «Описание исходного события», «Вопрос 1», «Вопрос 2», … (optional).
 // Rows of the same initiating event with the same branches so far share their nodes.
 

@@ -17,5 +17,8 @@ inline constexpr double kMaxFrequency = 1e6;
 // report of thousands of scenarios stays a document that opens.
 inline constexpr int kMaxNameLength = 255;
 inline constexpr int kMaxTitleLength = 1000;
+// Error factor of a scenario's frequency (its 95th percentile over its median): 1 is a frequency known exactly.
+inline constexpr double kMinErrorFactor = 1;
+inline constexpr double kMaxErrorFactor = 1000;
 
 } // namespace zarnel

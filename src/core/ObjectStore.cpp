@@ -1,6 +1,7 @@
 #include "core/ObjectStore.h"
 
 #include "core/CriteriaStore.h"
+#include "core/ErrorFactorStore.h"
 #include "core/EventTreeStore.h"
 #include "core/Limits.h"
 
@@ -137,6 +138,7 @@ NewObject copyObjectOnce(Connection& c, qint16 source, const QString& name, qint
     EnsureCriteriaTables(c);
     CopyCriteriaChoices(c, source, *id);
     CopyObjectTrees(c, source, *id);
+    CopyObjectErrorFactors(c, source, *id);
     t.commit();
     return {NewObject::Created, *id};
 }
@@ -158,6 +160,7 @@ void DeleteObject(Connection& c, qint16 id)
     EnsureCriteriaTables(c);
     DeleteCriteriaChoices(c, id);
     DeleteObjectTrees(c, id);
+    DeleteObjectErrorFactors(c, id);
     t.commit();
 }
 

@@ -54,12 +54,12 @@ std::optional<qint16> FindOrAddObject(const Connection& c, const QString& name, 
 // ObjectGone) when the stored row is no longer the one asRead holds: someone else changed or deleted it.
 void ChangeObject(Connection& c, const StoredObject& asRead, const QString& name, qint16 people);
 
-// Appends a new object (smallest free key) with the scenarios and indicators of source, which keep
+// Appends a new object (smallest free key) with the scenarios, indicators and error factors of source, which keep
 // their scenario keys; all or nothing, the check of the name included, as CreateObject does. Throws DbError
 // (ObjectGone) when source no longer exists.
 NewObject CopyObject(Connection& c, qint16 source, const QString& name, qint16 people);
 
-// Removes the object, its scenarios and their indicators; all or nothing.
+// Removes the object, its scenarios, their indicators and error factors; all or nothing.
 void DeleteObject(Connection& c, qint16 id);
 
 // The name as it is stored and compared: blanks around it removed.

@@ -1,6 +1,7 @@
 #include "core/ScenarioExchange.h"
 
 #include "core/DelimitedText.h"
+#include "core/ErrorFactorStore.h"
 #include "core/Formats.h"
 #include "core/Limits.h"
 #include "core/ObjectStore.h"
@@ -19,7 +20,21 @@ namespace zarnel {
 
 namespace {
 
-enum Column { Name, Title, Frequency, Fatalities, Severe, Light, Sanitary, Damage, DamageThousands, ColumnCount };
+// The export's columns are Name..ErrorFactor in this order; the error factor came last so that tables made for the
+// earlier layout (and pasted without their header row) read as before.
+enum Column {
+    Name,
+    Title,
+    Frequency,
+    Fatalities,
+    Severe,
+    Light,
+    Sanitary,
+    Damage,
+    ErrorFactor,
+    DamageThousands,
+    ColumnCount
+};
 
 // How many rows from the top may stand above the header row (a title, a blank line).
 constexpr int kHeaderSearchRows = 20;
@@ -35,6 +50,7 @@ const std::array<QStringList, ColumnCount>& columnNames()
         QStringList{QStringLiteral("Легко пораженные, чел."), QStringLiteral("Легко пораженные")},
         QStringList{QStringLiteral("Санитарные потери, чел.")},
         QStringList{QStringLiteral("Ущерб, млн руб."), QStringLiteral("Ущерб")},
+        QStringList{QStringLiteral("Фактор ошибки"), QStringLiteral("EF")},
         QStringList{QStringLiteral("Ущерб, тыс. руб.")},
     };
     return names;
@@ -134,8 +150,10 @@ std::optional<QString> notANumber(const QString& what, const QString& typed, dou
     return what + QStringLiteral(" «") + typed + QStringLiteral("» не является числом!");
 }
 
+// headerless: the row is read in the export's column order, and its error factor is there only when the row
+// reaches its column.
 ImportRow readRow(const QVector<SheetCell>& row, int line, const std::array<int, ColumnCount>& at,
-                  std::optional<double> risk = std::nullopt)
+                  std::optional<double> risk = std::nullopt, bool headerless = false)
 {
     ImportRow out;
     out.line = line;
@@ -163,6 +181,8 @@ ImportRow readRow(const QVector<SheetCell>& row, int line, const std::array<int,
     const int damage = thousands ? DamageThousands : Damage;
     if (!cell(damage).isBlank())
         e.indicators[3] = DamageMillions(number(damage, 5), thousands);
+    if (at[ErrorFactor] >= 0 && (!headerless || at[ErrorFactor] < row.size()))
+        e.errorFactor = cell(ErrorFactor).isBlank() ? kMinErrorFactor : number(ErrorFactor, 6);
 
     if (std::any_of(row.begin(), row.end(), [](const SheetCell& c) { return c.merged; })) {
         out.problem = QStringLiteral("Строка содержит объединенные ячейки.");
@@ -179,6 +199,8 @@ ImportRow readRow(const QVector<SheetCell>& row, int line, const std::array<int,
                               out.typed[size_t(problem->kind) + 1], *e.indicators[size_t(problem->kind)]);
         else if (problem->field == EntryProblem::Indicator)
             text = notANumber(QStringLiteral("Ущерб"), out.typed[5], *e.indicators[3]);
+        else if (problem->field == EntryProblem::ErrorFactor && std::isnan(*e.errorFactor))
+            text = ErrorFactorNotANumber(out.typed[6]);
         out.problem = text.value_or(problem->message);
         return out;
     }
@@ -237,7 +259,7 @@ bool ScenarioColumns::isBlank(const QVector<SheetCell>& row) const
 QStringList ExchangeHeaders()
 {
     QStringList h;
-    for (int c = Name; c <= Damage; ++c)
+    for (int c = Name; c <= ErrorFactor; ++c)
         h << columnNames()[size_t(c)].first();
     return h;
 }
@@ -272,6 +294,7 @@ ImportPlan PlanImport(const SheetData& data, HeaderRow header)
         return plan;
     }
     int first = 0;
+    bool headerless = false;
     std::array<int, ColumnCount> at;
     if (const auto found = findHeader(data)) {
         first = found->first + 1;
@@ -281,8 +304,9 @@ ImportPlan PlanImport(const SheetData& data, HeaderRow header)
             return plan;
         }
     } else if (header == HeaderRow::Optional) {
+        headerless = true;
         for (int c = 0; c < ColumnCount; ++c)
-            at[size_t(c)] = c <= Damage ? c : -1;
+            at[size_t(c)] = c <= ErrorFactor ? c : -1;
     } else {
         plan.error = QStringLiteral("В таблице нет строки заголовков со столбцом ") + columnList(Name) +
                      QStringLiteral(".");
@@ -308,7 +332,7 @@ ImportPlan PlanImport(const SheetData& data, HeaderRow header)
     for (int r = first; r < data.rows.size(); ++r) {
         if (blankRow(data.rows[r]))
             continue;
-        ImportRow row = readRow(data.rows[r], r + 1, at);
+        ImportRow row = readRow(data.rows[r], r + 1, at, std::nullopt, headerless);
         if (!row.entry.name.isEmpty()) {
             const QString key = row.entry.name.toCaseFolded();
             if (const auto seen = lineOfName.constFind(key); seen != lineOfName.constEnd()) {
@@ -408,6 +432,7 @@ QVector<ScenarioEntry> ReadObjectEntries(Connection& c, qint16 objectId)
 {
     const QString obj = QString::number(objectId);
     QHash<int, std::array<std::optional<double>, 4>> indicators;
+    const QHash<qint16, double> factors = ReadScenarioErrorFactors(c, objectId);
     for (const QSqlRecord& r : c.select("select * from tabRisk where Id_obj=" + obj)) {
         const int kind = FieldInt16(r, "Id_por");
         if (kind >= 0 && kind < 4)
@@ -420,6 +445,7 @@ QVector<ScenarioEntry> ReadObjectEntries(Connection& c, qint16 objectId)
         e.title = FieldIsEmpty(r, "Opis") ? QString() : FieldText(r, "Opis");
         e.risk = FieldDouble(r, "Risk");
         e.indicators = indicators.value(FieldInt16(r, "Id"));
+        e.errorFactor = factors.value(FieldInt16(r, "Id"), kMinErrorFactor);
         entries.append(e);
     }
     return entries;
@@ -427,13 +453,20 @@ QVector<ScenarioEntry> ReadObjectEntries(Connection& c, qint16 objectId)
 
 namespace {
 
-// The cells of one entry in the layout; nothing for an empty cell.
-std::array<std::optional<double>, 6> numbersOf(const ScenarioEntry& e)
+// The number cells of one entry in the layout; nothing for an empty cell. The error factor is written even when it
+// is 1, so the file says the frequency is exact rather than leaving it to the reader.
+std::array<std::optional<double>, 7> numbersOf(const ScenarioEntry& e)
 {
     std::optional<double> sanitary;
     if (e.indicators[1] || e.indicators[2])
         sanitary = e.indicators[1].value_or(0) + e.indicators[2].value_or(0);
-    return {e.risk, e.indicators[0], e.indicators[1], e.indicators[2], sanitary, e.indicators[3]};
+    return {e.risk,
+            e.indicators[0],
+            e.indicators[1],
+            e.indicators[2],
+            sanitary,
+            e.indicators[3],
+            e.errorFactor.value_or(kMinErrorFactor)};
 }
 
 // Shortest text that reads back as the same Double, with a decimal comma.
@@ -465,7 +498,7 @@ bool writeXlsx(const QString& path, const QVector<ScenarioEntry>& entries, QStri
     XlsxBook book(path);
     const int s = book.addSheet(QStringLiteral("Сценарии"));
     const QStringList headers = ExchangeHeaders();
-    const std::array<double, 8> widths{16, 40, 14, 11, 13, 13, 13, 12};
+    const std::array<double, 9> widths{16, 40, 14, 11, 13, 13, 13, 12, 10};
     for (int c = 0; c < headers.size(); ++c) {
         book.header(s, 0, c, headers[c]);
         book.columnWidth(s, c, widths[size_t(c)]);

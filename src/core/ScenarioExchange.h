@@ -26,9 +26,9 @@ inline constexpr int kShownCellLength = 64;
 struct ImportRow {
     int line = 0;        // row number in the table, 1 = its first row
     ScenarioEntry entry; // as it will be stored
-    // What the number cells (frequency, fatalities, severe, light injuries, sanitary losses, damage) hold where it
-    // is no number, as typed (cut to kShownCellLength): the preview shows it instead of an empty cell.
-    std::array<QString, 6> typed;
+    // What the number cells (frequency, fatalities, severe, light injuries, sanitary losses, damage, error factor)
+    // hold where it is no number, as typed (cut to kShownCellLength): the preview shows it instead of an empty cell.
+    std::array<QString, 7> typed;
     QString problem;     // why the row cannot be stored; empty when it can
     bool existing = false; // the object already has this classification number
 };
@@ -68,7 +68,8 @@ private:
 };
 
 // Reads the rows below the header row (found among the first rows by its classification-number column). With
-// HeaderRow::Optional a table without one is read in the export's column order from its first row.
+// HeaderRow::Optional a table without one is read in the export's column order from its first row; a row that ends
+// before the error-factor column keeps the stored factors, as a table without that column does.
 ImportPlan PlanImport(const SheetData& data, HeaderRow header = HeaderRow::Required);
 
 // A file (.xlsx, .ods, .csv) or pasted text (tab-separated, header row optional) read into a plan.

@@ -1,5 +1,6 @@
 #include "core/ScenarioStore.h"
 
+#include "core/ErrorFactorStore.h"
 #include "core/EventTreeStore.h"
 #include "core/Formats.h"
 #include "core/Limits.h"
@@ -191,6 +192,9 @@ std::optional<EntryProblem> ValidateScenarioEntry(const ScenarioEntry& entry)
                             QStringLiteral("Частота события должна быть от ") + FormatRiskValue(kMinFrequency) +
                                 QStringLiteral(" до ") + QString::number(qint64(kMaxFrequency)) +
                                 QStringLiteral(" событий в год!")};
+    if (entry.errorFactor)
+        if (auto message = CheckErrorFactor(*entry.errorFactor))
+            return EntryProblem{EntryProblem::ErrorFactor, -1, *message};
     for (int kind = 0; kind < 4; ++kind) {
         if (const auto& v = entry.indicators[size_t(kind)]) {
             if (auto message = CheckIndicatorValue(kind, *v))
@@ -242,6 +246,7 @@ std::optional<ScenarioSnapshot> ReadScenarioSnapshot(Connection& c, qint16 objec
     ScenarioSnapshot s{*row, {}};
     for (int kind = 0; kind < 4; ++kind)
         s.indicators[size_t(kind)] = ReadIndicator(c, objectId, scenarioId, kind);
+    s.errorFactor = ReadErrorFactor(c, objectId, scenarioId);
     return s;
 }
 
@@ -296,6 +301,9 @@ qint16 saveScenarioOnce(Connection& c, qint16 objectId, qint16 scenarioId, const
         RunKeyHook();
     }
     writeEntry(c, objectId, id, scenarioId == 0, entry);
+    // A new scenario's key may have held a factor left by a change outside the program.
+    if (entry.errorFactor || scenarioId == 0)
+        WriteErrorFactors(c, objectId, {{id, entry.errorFactor.value_or(kMinErrorFactor)}});
     ApplyTreeFrequencies(c, objectId);
     t.commit();
     return id;
@@ -341,6 +349,8 @@ SaveScenariosOutcome WriteScenarios(Connection& c, qint16 objectId, const QVecto
     // the new scenarios need no delete per row, which on a table without index is a scan each.
     c.exec(QStringLiteral("DELETE FROM tabRisk WHERE Id_obj=? AND Id_scen NOT IN (SELECT Id FROM tabScen WHERE Id_obj=?)"),
            {int(objectId), int(objectId)});
+    DeleteOrphanErrorFactors(c, objectId);
+    QHash<qint16, double> factors;
     QHash<QString, qint16> stored;
     QSet<int> used;
     for (const QSqlRecord& r : c.select("select * from tabScen where Id_obj=" + key(objectId))) {
@@ -356,6 +366,8 @@ SaveScenariosOutcome WriteScenarios(Connection& c, qint16 objectId, const QVecto
                 continue;
             }
             writeEntry(c, objectId, *existing, false, e);
+            if (e.errorFactor)
+                factors.insert(*existing, *e.errorFactor);
             ++outcome.replaced;
             continue;
         }
@@ -365,8 +377,12 @@ SaveScenariosOutcome WriteScenarios(Connection& c, qint16 objectId, const QVecto
             throw DbError(QStringLiteral("у объекта нет свободного номера сценария"));
         used.insert(next);
         writeEntry(c, objectId, qint16(next), true, e, true);
+        // The key holds no factor since the orphans went: only a factor above 1 needs writing.
+        if (e.errorFactor && *e.errorFactor != kMinErrorFactor)
+            factors.insert(qint16(next), *e.errorFactor);
         ++outcome.added;
     }
+    WriteErrorFactors(c, objectId, factors);
     // A replaced scenario that an event tree gives its frequency keeps that frequency.
     ApplyTreeFrequencies(c, objectId);
     return outcome;
@@ -449,6 +465,7 @@ void DeleteScenario(Connection& c, qint16 objectId, qint16 scenarioId,
     requireSnapshot(c, objectId, scenarioId, asRead);
     c.exec(QStringLiteral("DELETE FROM tabScen WHERE Id_obj=? AND Id=?"), {int(objectId), int(scenarioId)});
     c.exec(QStringLiteral("DELETE FROM tabRisk WHERE Id_obj=? AND Id_scen=?"), {int(objectId), int(scenarioId)});
+    DeleteScenarioErrorFactor(c, objectId, scenarioId);
     // An event tree's outcome that gave it its frequency stays, without a scenario.
     UnlinkScenario(c, objectId, scenarioId);
     t.commit();

@@ -27,6 +27,9 @@ struct ScenarioEntry {
     double risk = 0; // events per year
     // Kinds 0..3: a value when the kind is ticked, nothing when it is not.
     std::array<std::optional<double>, 4> indicators;
+    // The frequency's error factor (kMinErrorFactor..kMaxErrorFactor, 1 = known exactly); nothing keeps the stored
+    // one (a table without the column), and a new scenario then starts with 1.
+    std::optional<double> errorFactor = std::nullopt;
 };
 
 // One tabScen row.
@@ -43,6 +46,7 @@ struct ScenarioRecord {
 struct ScenarioSnapshot {
     ScenarioRecord row;
     std::array<std::optional<double>, 4> indicators;
+    double errorFactor = 1;
 
     friend bool operator==(const ScenarioSnapshot&, const ScenarioSnapshot&) = default;
 };
@@ -60,7 +64,7 @@ struct ShownKindRow {
 
 // Where an entry breaks the rules of what may be stored, with the message the user reads.
 struct EntryProblem {
-    enum Field { Name, Title, Frequency, Indicator } field = Name;
+    enum Field { Name, Title, Frequency, ErrorFactor, Indicator } field = Name;
     int kind = -1; // the indicator's kind 0..3 when field is Indicator
     QString message;
 };
@@ -73,18 +77,18 @@ QString EntryKindLabel(int kind);
 std::optional<QString> CheckIndicatorValue(int kind, double value);
 
 // Nothing when the entry may be stored: a classification number of at most kMaxNameLength characters, a title of
-// at most kMaxTitleLength, a frequency within kMinFrequency..kMaxFrequency (up to rounding) and every ticked
-// indicator as CheckIndicatorValue wants it. Otherwise the first problem, in the order name, title, frequency,
-// kinds 0..3.
+// at most kMaxTitleLength, a frequency within kMinFrequency..kMaxFrequency (up to rounding), an error factor (when
+// given) as CheckErrorFactor wants it and every ticked indicator as CheckIndicatorValue wants it. Otherwise the first
+// problem, in the order name, title, frequency, error factor, kinds 0..3.
 std::optional<EntryProblem> ValidateScenarioEntry(const ScenarioEntry& entry);
 
 // Stores the entry: the scenario row (a new one with the smallest free key of the object when scenarioId is 0,
-// otherwise the row scenarioId), one tabRisk row per ticked kind 0..3, no row for an unticked kind, and the
-// kind-4 row. Returns the scenario's Id, or 0 without writing anything when another scenario of the object
-// already has this classification number (compared as the database compares names: case-insensitive).
-// Throws DbError when the object is gone, scenarioId names no scenario of the object (ScenarioGone), the
-// scenario is no longer as asRead holds (ScenarioChanged), or the object has no free key left, and
-// std::invalid_argument for an entry that ValidateScenarioEntry refuses.
+// otherwise the row scenarioId), one tabRisk row per ticked kind 0..3, no row for an unticked kind, the
+// kind-4 row and the error factor. Returns the scenario's Id, or 0 without writing anything when another scenario of
+// the object already has this classification number (compared as the database compares names: case-insensitive). Throws
+// DbError when the object is gone, scenarioId names no scenario of the object (ScenarioGone), the scenario is no longer
+// as asRead holds (ScenarioChanged), or the object has no free key left, and std::invalid_argument for an entry that
+// ValidateScenarioEntry refuses.
 qint16 SaveScenario(Connection& c, qint16 objectId, qint16 scenarioId, const ScenarioEntry& entry,
                     const std::optional<ScenarioSnapshot>& asRead = std::nullopt);
 
@@ -125,12 +129,12 @@ void ClearIndicator(Connection& c, qint16 objectId, qint16 scenarioId, int kind,
 // when the object's named rows of the kind are no longer the shown ones.
 void ClearKind(Connection& c, qint16 objectId, int kind, const std::optional<QVector<ShownKindRow>>& shown = std::nullopt);
 
-// Removes the scenario and all its tabRisk rows, kind 4 included. Refused when the scenario is gone or no
-// longer as asRead holds.
+// Removes the scenario with all its tabRisk rows, kind 4 included, and its error factor. Refused when the scenario is
+// gone or no longer as asRead holds.
 void DeleteScenario(Connection& c, qint16 objectId, qint16 scenarioId,
                     const std::optional<ScenarioSnapshot>& asRead = std::nullopt);
 
-// The scenario row with its indicators of kinds 0..3, or nothing.
+// The scenario row with its indicators of kinds 0..3 and its error factor, or nothing.
 std::optional<ScenarioSnapshot> ReadScenarioSnapshot(Connection& c, qint16 objectId, qint16 scenarioId);
 
 // A tabScen row of a select as a ScenarioRecord.

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <optional>
 
 namespace zarnel {
 
@@ -74,6 +75,7 @@ struct KindResult {
 
     QVector<KindCriterion> criteria; // the chosen lines that apply to the kind (JudgeCriteria)
     QString limitText;               // after the individual risk when a limit is chosen; empty otherwise
+    std::optional<double> limitValue; // that limit of the individual risk, per year
 
     double riskSum = 0;     // collective risk (people per year) or expected damage (million roubles per year)
     QString collectiveText; // K_Sm_por, K_T_por, K_L_por, K_San_por, K_Ush

@@ -125,6 +125,7 @@ void JudgeCriteria(Connection& c, qint16 objectId, BuildResult& result, double p
     for (KindResult& r : result.kinds) {
         r.criteria.clear();
         r.limitText.clear();
+        r.limitValue.reset();
         if (!r.ran)
             continue;
         const bool damage = KindInfoOf(r.kind).isDamage;
@@ -137,8 +138,10 @@ void JudgeCriteria(Connection& c, qint16 objectId, BuildResult& result, double p
             r.criteria.append(kc);
         }
         if (!damage && peopleValue != 0)
-            if (const std::optional<IndividualLimit> limit = ChosenLimit(c, objectId, r.kind))
+            if (const std::optional<IndividualLimit> limit = ChosenLimit(c, objectId, r.kind)) {
                 r.limitText = IndividualLimitText(r.riskSum / peopleValue, *limit);
+                r.limitValue = limit->value;
+            }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "TestHome.h"
 #include "TreeFixture.h"
+#include "core/ErrorFactorStore.h"
 #include "core/EventTreeExchange.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
@@ -88,6 +89,9 @@ private Q_SLOTS:
             bare.name = QStringLiteral("Разгерметизация трубопровода");
             bare.frequency = 3.3e-7;
             QVERIFY(SaveEventTree(c, tank.id(), bare).saved());
+            Transaction t(c);
+            WriteErrorFactors(c, tank.id(), {{2, 10.0}});
+            t.commit();
             trees = ReadEventTrees(c, tank.id());
             scenarios = ReadObjectEntries(c, tank.id());
         }
@@ -119,7 +123,9 @@ private Q_SLOTS:
             QCOMPARE(imported[i].title, expected[i].title);
             QCOMPARE(imported[i].risk, expected[i].risk);
             QCOMPARE(imported[i].indicators, expected[i].indicators);
+            QCOMPARE(imported[i].errorFactor, expected[i].errorFactor);
         }
+        QCOMPARE(imported[1].errorFactor, std::optional<double>(10));
 
         // Importing the same file again replaces the trees instead of adding them.
         const TreeImportOutcome again = StoreTreeImport(c, obj, plan);

@@ -4,6 +4,7 @@
 #include "core/TestHome.h"
 
 #include "core/DelimitedText.h"
+#include "core/ErrorFactorStore.h"
 #include "core/ScenarioExchange.h"
 #include "core/ScenarioStore.h"
 
@@ -32,12 +33,14 @@ QString optionalText(const std::optional<double>& v)
     return v ? exact(*v) : QStringLiteral("-");
 }
 
-// "name|title|frequency|fatalities|severe|light|damage", numbers exact.
+// "name|title|frequency|fatalities|severe|light|damage", numbers exact, and "|EF=factor" where it is given.
 QString rowText(const ScenarioEntry& e)
 {
     QStringList p{e.name, e.title, exact(e.risk)};
     for (const auto& v : e.indicators)
         p << optionalText(v);
+    if (e.errorFactor)
+        p << QStringLiteral("EF=") + exact(*e.errorFactor);
     return p.join(u'|');
 }
 
@@ -129,7 +132,14 @@ private Q_SLOTS:
         source.scenario("С2", 3e-5).light(7);
         source.scenario("С10", 0.5, "Только ущерб").damage(1234.567);
         Connection c;
+        {
+            Transaction t(c);
+            WriteErrorFactors(c, source.id(), {{1, 3.0}, {3, 2.5}});
+            t.commit();
+        }
         const QVector<ScenarioEntry> before = ReadObjectEntries(c, source.id());
+        QCOMPARE(rowsOf(before).filter(QStringLiteral("|EF=")).size(), 3);
+        QCOMPARE(rowsOf(before).filter(QStringLiteral("|EF=2.5")).size(), 1);
         const QString path = m_home->path() + QStringLiteral("/export.") + suffix;
         QString error;
         QVERIFY2(WriteScenarioTable(path, before, &error), qPrintable(error));
@@ -188,6 +198,47 @@ private Q_SLOTS:
         QCOMPARE(plan.problems(), QStringList());
         QCOMPARE(rowsOf(plan), (QStringList{QStringLiteral("С1|Пожар; пролив|1.5e-05|2|1|-|0.5"),
                                             QStringLiteral("С2||1e-04|-|-|3|-")}));
+    }
+
+    // «Фактор ошибки» or «EF», in pasted cells as in files: an empty cell is 1; no column keeps what is stored.
+    void errorFactorColumn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("stored"); // over a stored factor of 4
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("«Фактор ошибки»") << "Номер\tЧастота\tФактор ошибки\nС1\t1E-5\t3\n" << 3.0 << "";
+        QTest::newRow("«EF», decimal comma") << "Номер\tЧастота\tEF\nС1\t1E-5\t2,5\n" << 2.5 << "";
+        QTest::newRow("«ef», empty cell") << "Номер\tЧастота\tef\nС1\t1E-5\t\n" << 1.0 << "";
+        QTest::newRow("no column") << "Номер\tЧастота\nС1\t1E-5\n" << 4.0 << "";
+        QTest::newRow("no header row, export order") << "С1\t\t1E-5\t\t\t\t\t\t10\n" << 10.0 << "";
+        QTest::newRow("no header row, ends before it") << "С1\t\t1E-5\t\t\t\t\t\n" << 4.0 << "";
+        QTest::newRow("text") << "Номер\tЧастота\tEF\nС1\t1E-5\tмного\n"
+                              << 4.0 << "Строка 2: Фактор ошибки «много» не является числом!";
+        QTest::newRow("0,5") << "Номер\tЧастота\tEF\nС1\t1E-5\t0,5\n"
+                             << 4.0 << "Строка 2: Фактор ошибки должен быть числом от 1 до 1000!";
+        QTest::newRow("1001") << "Номер\tЧастота\tEF\nС1\t1E-5\t1001\n"
+                              << 4.0 << "Строка 2: Фактор ошибки должен быть числом от 1 до 1000!";
+    }
+    void errorFactorColumn()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, stored);
+        QFETCH(QString, problem);
+        const qint16 obj = testing::object("Склад").id();
+        Connection c;
+        ScenarioEntry e;
+        e.name = QStringLiteral("С1");
+        e.risk = 1e-3;
+        e.errorFactor = 4;
+        SaveScenario(c, obj, 0, e);
+        ImportPlan plan = PlanImportText(text);
+        QCOMPARE(plan.problems(), problem.isEmpty() ? QStringList() : QStringList{problem});
+        if (problem.isEmpty()) {
+            CheckAgainstObject(c, obj, plan);
+            QCOMPARE(StoreImport(c, obj, plan, true).replaced, 1);
+            QCOMPARE(FindScenario(c, obj, 1)->risk, 1e-5);
+        }
+        QCOMPARE(ReadErrorFactor(c, obj, 1), stored);
     }
 
     void rowsAreRefusedWithTheEditorsReasons_data()

@@ -9,6 +9,7 @@
 #include "core/OutputType.h"
 #include "core/Shared.h"
 #include "report/ChartExport.h"
+#include "risk/UncertaintyOptions.h"
 #include "windows/results/frmSravnenie.h"
 
 #include <QCommandLineParser>
@@ -64,7 +65,8 @@ std::optional<int> RunBatchCompareIfRequested(const QCommandLineParser& parser)
     } else if (parser.isSet(QStringLiteral("report"))) {
         outcome = Failed(BatchReportUsage, QStringLiteral("Параметры --compare и --report не задаются вместе."));
     } else {
-        outcome = RunBatchCompare({parser.value(kCompare), parser.value(kKind), parser.value(kOut)});
+        outcome = RunBatchCompare(
+            {parser.value(kCompare), parser.value(kKind), parser.value(kOut), ReadUncertaintyOptions(parser).settings});
     }
     if (!outcome.message.isEmpty())
         QTextStream(stderr) << outcome.message << Qt::endl;

@@ -12,6 +12,7 @@ struct BatchCompareRequest {
     QString names; // separated by ';'
     QString kind;
     QString outFile;
+    UncertaintySettings uncertainty = {}; // --samples, --seed
 };
 
 // --compare and --kind; --out is the report's option.

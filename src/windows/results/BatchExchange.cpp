@@ -4,6 +4,7 @@
 #include "core/OutputType.h"
 #include "core/ScenarioExchange.h"
 #include "report/ResultsWorkbook.h"
+#include "risk/UncertaintyOptions.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -69,7 +70,8 @@ std::optional<int> RunBatchExchangeIfRequested(const QCommandLineParser& parser)
         outcome = people ? usage(QStringLiteral("Параметр --people не нужен для --export-scenarios."))
                          : RunBatchScenarioExport(parser.value(kExportScenarios), parser.value(kOut));
     } else if (parser.isSet(kExportResults)) {
-        outcome = RunBatchResultsExport(parser.value(kExportResults), parser.value(kOut), people);
+        outcome = RunBatchResultsExport(parser.value(kExportResults), parser.value(kOut), people,
+                                        ReadUncertaintyOptions(parser).settings);
     } else {
         return std::nullopt; // --report
     }
@@ -137,7 +139,7 @@ BatchReportOutcome RunBatchScenarioExport(const QString& objectName, const QStri
 }
 
 BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QString& outFile,
-                                         const std::optional<QString>& people)
+                                         const std::optional<QString>& people, const UncertaintySettings& uncertainty)
 {
     if (const QString refusal = OutputTypeRefusal(kExportResults, outFile, {QStringLiteral(".xlsx")});
         !refusal.isEmpty())
@@ -150,7 +152,7 @@ BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QStrin
         return {BatchReportDbFailed, BatchConnectFailure()};
     try {
         Connection c;
-        const BatchBuild built = BuildObjectForBatch(c, objectName, peopleCount);
+        const BatchBuild built = BuildObjectForBatch(c, objectName, peopleCount, uncertainty);
         if (built.failure.exitCode != BatchReportDone)
             return built.failure;
         QString error;

@@ -25,6 +25,7 @@ std::optional<int> RunBatchExchangeIfRequested(const QCommandLineParser& parser)
 BatchReportOutcome RunBatchImport(const QString& file, const QString& objectName, const std::optional<QString>& people);
 BatchReportOutcome RunBatchScenarioExport(const QString& objectName, const QString& outFile);
 BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QString& outFile,
-                                         const std::optional<QString>& people);
+                                         const std::optional<QString>& people,
+                                         const UncertaintySettings& uncertainty = {});
 
 } // namespace zarnel

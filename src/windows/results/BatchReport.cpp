@@ -9,6 +9,7 @@
 #include "core/Shared.h"
 #include "report/WordReport.h"
 #include "risk/Build.h"
+#include "risk/UncertaintyOptions.h"
 #include "windows/results/WordOutput.h"
 #include "windows/results/frmOutput.h"
 #include "windows/scenarios/FillIndicatorGrids.h"
@@ -59,7 +60,7 @@ void PrepareBatchReport(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         for (const char* option : {"--report", "--import", "--export-scenarios", "--export-results", "--compare",
-                                   "--kind", "--import-trees", "--export-trees"}) {
+                                   "--kind", "--import-trees", "--export-trees", "--samples", "--seed"}) {
             const size_t n = std::strlen(option);
             if (std::strncmp(argv[i], option, n) != 0 || (argv[i][n] != 0 && argv[i][n] != '='))
                 continue;
@@ -101,6 +102,7 @@ std::optional<int> RunBatchReportIfRequested(const QCommandLineParser& parser)
             request.people = parser.value(kPeople);
         if (parser.isSet(kCriteria))
             request.criteria = parser.value(kCriteria);
+        request.uncertainty = ReadUncertaintyOptions(parser).settings;
         outcome = RunBatchReport(request);
     }
     if (!outcome.message.isEmpty())
@@ -108,9 +110,11 @@ std::optional<int> RunBatchReportIfRequested(const QCommandLineParser& parser)
     return outcome.exitCode;
 }
 
-BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::optional<qint16> peopleOverride)
+BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::optional<qint16> peopleOverride,
+                               const UncertaintySettings& uncertainty)
 {
     BatchBuild b;
+    b.uncertainty = uncertainty;
     const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(objectName));
     if (!id) {
         b.failure = Failed(BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(objectName));
@@ -165,7 +169,7 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
 
     try {
         Connection c;
-        BatchBuild built = BuildObjectForBatch(c, request.objectName, peopleOverride);
+        BatchBuild built = BuildObjectForBatch(c, request.objectName, peopleOverride, request.uncertainty);
         if (built.failure.exitCode != BatchReportDone)
             return built.failure;
         const qint16* id = &built.objectId;

@@ -6,6 +6,7 @@
 
 #include "core/Database.h"
 #include "risk/Build.h"
+#include "risk/Uncertainty.h"
 
 #include <QString>
 #include <optional>
@@ -28,6 +29,7 @@ struct BatchReportRequest {
     QString outFile;
     std::optional<QString> people; // replaces the object's number of people at risk
     std::optional<QString> criteria = std::nullopt; // "НАЗВАНИЕ1;НАЗВАНИЕ2": these lines instead of the object's choice
+    UncertaintySettings uncertainty = {};           // --samples, --seed
 };
 
 struct BatchReportOutcome {
@@ -61,7 +63,9 @@ struct BatchBuild {
     qint16 objectId = 0;
     double peopleValue = 0;
     BuildResult result;
+    UncertaintySettings uncertainty; // of the bands drawn from result
 };
-BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::optional<qint16> peopleOverride);
+BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::optional<qint16> peopleOverride,
+                               const UncertaintySettings& uncertainty = {});
 
 } // namespace zarnel

@@ -1,6 +1,7 @@
 #include "windows/scenarios/FillScenarioList.h"
 
 #include "core/Database.h"
+#include "core/ErrorFactorStore.h"
 #include "core/Formats.h"
 #include "core/ScenarioStore.h"
 #include "core/Shared.h"
@@ -53,6 +54,7 @@ void FillScenarioList()
     frm->ListedScenarios.clear();
     {
         Connection c;
+        const QHash<qint16, double> factors = ReadScenarioErrorFactors(c, CurrentObjectId);
         int i = 1;
         for (const ScenarioRecord& r : ListScenarios(c, CurrentObjectId)) {
             if (i > 1)
@@ -68,6 +70,7 @@ void FillScenarioList()
             grid->setTextMatrix(i, 3, FormatRiskValue(r.risk));
             ScenarioSnapshot& listed = frm->ListedScenarios[id];
             listed.row = r;
+            listed.errorFactor = factors.value(id, listed.errorFactor);
             for (int kind = 0; kind < 4; ++kind) {
                 const auto value = ReadIndicator(c, CurrentObjectId, id, kind);
                 listed.indicators[size_t(kind)] = value;

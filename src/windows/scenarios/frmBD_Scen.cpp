@@ -2,8 +2,10 @@
 
 #include "components/Services.h"
 #include "core/Database.h"
+#include "core/ErrorFactorStore.h"
 #include "core/EventTreeStore.h"
 #include "core/Formats.h"
+#include "core/Limits.h"
 #include "core/ObjectStore.h"
 #include "core/ScenarioStore.h"
 #include "core/Shared.h"
@@ -219,10 +221,22 @@ frmBD_Scen::frmBD_Scen()
     kinds->setColumnStretch(4, 1);
     entry->addWidget(Frame3, 2, 0, 1, 2);
 
+    // Under the frequency, in the room above the buttons, so the window keeps its width. Editable even where an
+    // event tree gives the frequency: the tree says nothing of how well its probabilities are known.
+    Label_Faktor = new QLabel(QStringLiteral("Фактор ошибки"));
+    Faktor = new QLineEdit;
+    Faktor->setFixedWidth(70);
+    Faktor->setPlaceholderText(QStringLiteral("1"));
+    Faktor->setToolTip(QStringLiteral("Отношение 95-го процентиля частоты события к ее медиане, от 1 до 1000; "
+                                      "пусто или 1 — частота известна точно"));
+    Label_Faktor->setBuddy(Faktor);
+
     auto* entryButtons = new QVBoxLayout;
     Command1 = new QPushButton(QStringLiteral("ВВЕСТИ"));
     Command4 = new QPushButton(QStringLiteral("ОТМЕНА"));
     Command1->setEnabled(false);
+    entryButtons->addWidget(Label_Faktor);
+    entryButtons->addWidget(Faktor);
     entryButtons->addStretch();
     entryButtons->addWidget(Command1);
     entryButtons->addWidget(Command4);
@@ -459,6 +473,7 @@ void frmBD_Scen::Command2_Click()
     EditedAsRead.reset();
     Name_Object->clear();
     Name_scen->clear();
+    Faktor->clear();
     for (QComboBox* combo : peopleCombos())
         combo->setCurrentIndex(0);
     for (QCheckBox* check : {Check1, Check2, Check3, Check4})
@@ -516,6 +531,7 @@ void frmBD_Scen::Command5_Click()
     const FrequencyText f = SplitFrequency(scenario->risk);
     koef->setText(f.mantissa);
     Step->setText(f.exponent);
+    Faktor->setText(snapshot->errorFactor == kMinErrorFactor ? QString() : PlainNumber(snapshot->errorFactor));
     const std::array<QCheckBox*, 3> checks{Check1, Check2, Check3};
     for (int kind = 0; kind < 3; ++kind) {
         const auto& v = values[size_t(kind)];
@@ -590,6 +606,7 @@ bool frmBD_Scen::commitEntry(double risk)
     entry.title = Name_scen->text().trimmed();
     entry.risk = risk;
     // A text that is no number goes on as NaN: the entry check words the refusal for its kind.
+    entry.errorFactor = ParseErrorFactor(Faktor->text()).value_or(qQNaN());
     const std::array<QCheckBox*, 3> checks{Check1, Check2, Check3};
     for (int kind = 0; kind < 3; ++kind) {
         if (checks[size_t(kind)]->isChecked())
@@ -600,7 +617,8 @@ bool frmBD_Scen::commitEntry(double risk)
         entry.indicators[3] = DamageMillions(damage, !Option1->isChecked());
     }
     if (const auto problem = ValidateScenarioEntry(entry)) {
-        warn(problem->message);
+        const bool notANumber = problem->field == EntryProblem::ErrorFactor && std::isnan(*entry.errorFactor);
+        warn(notANumber ? ErrorFactorNotANumber(Faktor->text()) : problem->message);
         switch (problem->field) {
         case EntryProblem::Name:
             Name_Object->setFocus();
@@ -610,6 +628,9 @@ bool frmBD_Scen::commitEntry(double risk)
             break;
         case EntryProblem::Frequency:
             koef->setFocus();
+            break;
+        case EntryProblem::ErrorFactor:
+            Faktor->setFocus();
             break;
         case EntryProblem::Indicator:
             if (problem->kind < 3)

@@ -85,6 +85,8 @@ public:
     QAction* mnuExport;
     QAction* mnuTrees;  // "Деревья событий..."
     QLabel* Label_Tree; // beside the frequency of a scenario an event tree gives it: which tree
+    QLabel* Label_Faktor; // "Фактор ошибки"
+    QLineEdit* Faktor;    // the frequency's error factor, 1..1000; empty for 1 (known exactly)
 
 public Q_SLOTS:
     void Check1_Click();

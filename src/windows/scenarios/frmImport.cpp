@@ -81,7 +81,7 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
     Tabl_Import->Clear();
     Tabl_Import->setCols(int(headers.size()));
     Tabl_Import->setRows(int(plan.rows.size()) + 1);
-    const std::array<int, 10> widths{600, 1400, 2600, 1100, 800, 900, 900, 900, 900, 6600};
+    const std::array<int, 11> widths{600, 1400, 2600, 1100, 800, 900, 900, 900, 900, 800, 5800};
     for (int c = 0; c < headers.size(); ++c) {
         Tabl_Import->setTextMatrix(0, c, headers[c]);
         Tabl_Import->setColWidth(c, widths[size_t(c)]);
@@ -101,6 +101,7 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
                                 numberCell(e.indicators[2], row.typed[3]),
                                 row.typed[4].isEmpty() ? numberCell(sanitary, QString()) : row.typed[4],
                                 numberCell(e.indicators[3], row.typed[5]),
+                                numberCell(e.errorFactor, row.typed[6]),
                                 !row.problem.isEmpty() ? row.problem
                                 : row.existing         ? QStringLiteral("уже есть у объекта")
                                                        : QString()};

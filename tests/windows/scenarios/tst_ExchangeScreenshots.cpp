@@ -7,6 +7,7 @@
 #include "gui/Scripted.h"
 
 #include "core/DemoData.h"
+#include "core/ErrorFactorStore.h"
 #include "core/Shared.h"
 #include "windows/results/BatchReport.h"
 #include "windows/results/frmOutput.h"
@@ -56,11 +57,11 @@ private Q_SLOTS:
         editor->mnuExchange->hide();
 
         QApplication::clipboard()->setText(
-            existing + QStringLiteral("\tРазгерметизация емкости\t1,2E-05\t2\t3\t5\t8\t1,5\n"
-                                      "С-101\tПожар пролива в обваловании\t0,00025\t\t1\t4\t5\t0,3\n"
-                                      "С-102\tВзрыв облака ТВС\t0\t4\t\t\t\t12\n"
-                                      "С-103\tОгненный шар\t3E-07\t2,5\t6\t\t6\t\n"
-                                      "С-104\tУтечка через фланец\tчасто\t1\t\t\t\t\n"));
+            existing + QStringLiteral("\tРазгерметизация емкости\t1,2E-05\t2\t3\t5\t8\t1,5\t3\n"
+                                      "С-101\tПожар пролива в обваловании\t0,00025\t\t1\t4\t5\t0,3\t10\n"
+                                      "С-102\tВзрыв облака ТВС\t0\t4\t\t\t\t12\t\n"
+                                      "С-103\tОгненный шар\t3E-07\t2,5\t6\t\t6\t\t30\n"
+                                      "С-104\tУтечка через фланец\tчасто\t1\t\t\t\t\t\n"));
         editor->mnuPaste->trigger();
         frmImport* preview = forms().find<frmImport>();
         QVERIFY(preview);
@@ -76,6 +77,28 @@ private Q_SLOTS:
         output->Show(true);
         output->move(20, 20);
         shot(QStringLiteral("exchange-results-menu.png"));
+        testing::resetWindows();
+    }
+
+    // The scenario editor with the frequency's error factor beside it.
+    void editorErrorFactor()
+    {
+        testing::TestHome home;
+        testing::ScriptedMessages messages;
+        Connection c;
+        CurrentObjectId = WriteDemoObject(c);
+        frmBD_Scen* editor = forms().get<frmBD_Scen>();
+        editor->Show(true);
+        const qint16 first = editor->Tabl_Name->TextMatrix(1, 0).toShort();
+        {
+            Transaction t(c);
+            WriteErrorFactors(c, CurrentObjectId, {{first, 10.0}});
+            t.commit();
+        }
+        editor->move(20, 20);
+        editor->Tabl_Name->doubleClickCell(1, 1);
+        editor->Faktor->setFocus();
+        shot(QStringLiteral("editor-error-factor.png"));
         testing::resetWindows();
     }
 };

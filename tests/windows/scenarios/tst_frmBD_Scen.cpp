@@ -4,12 +4,13 @@
 #include "gui/Scripted.h"
 #include "gui/Helpers.h"
 
+#include "components/Twips.h"
 #include "core/Database.h"
+#include "core/ErrorFactorStore.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
 #include "core/ScenarioStore.h"
 #include "core/Shared.h"
-#include "components/Twips.h"
 #include "windows/objects/frmLoad.h"
 #include "windows/results/BuildDiagrams.h"
 #include "windows/results/frmOutput.h"
@@ -656,7 +657,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("mantissa");
         QTest::addColumn<QString>("exponent");
-        QTest::addColumn<int>("kind"); // the kind given `value`, -1 none
+        QTest::addColumn<int>("kind"); // the kind given `value`, 4 the error factor, -1 none
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus"); // the box that gets the focus
@@ -753,6 +754,24 @@ private Q_SLOTS:
                                      << "3" << 3 << "x"
                                      << "Ущерб должен быть числом от 0 до 1000000000 млн. руб.!"
                                      << "Usherb";
+        const QString badFactor = "Фактор ошибки должен быть числом от 1 до 1000!";
+        QTest::newRow("error factor text") << "С9"
+                                           << "1"
+                                           << "3" << 4 << " десять "
+                                           << "Фактор ошибки «десять» не является числом!"
+                                           << "Faktor";
+        QTest::newRow("error factor 0,5") << "С9"
+                                          << "1"
+                                          << "3" << 4 << "0,5" << badFactor << "Faktor";
+        QTest::newRow("error factor 0") << "С9"
+                                        << "1"
+                                        << "3" << 4 << "0" << badFactor << "Faktor";
+        QTest::newRow("error factor 1000.5") << "С9"
+                                             << "1"
+                                             << "3" << 4 << "1000.5" << badFactor << "Faktor";
+        QTest::newRow("error factor -3") << "С9"
+                                         << "1"
+                                         << "3" << 4 << "-3" << badFactor << "Faktor";
     }
     void invalidEntryIsRefused()
     {
@@ -780,6 +799,8 @@ private Q_SLOTS:
             QList<QComboBox*>{f->Combo1, f->Combo2, f->Combo3}[kind]->setEditText(value);
         if (kind == 3)
             f->Usherb->setText(value);
+        if (kind == 4)
+            f->Faktor->setText(value);
         f->Name_scen->setFocus();
         const QStringList before = dumpTable("tabScen") + dumpTable("tabRisk");
 
@@ -790,12 +811,51 @@ private Q_SLOTS:
         QCOMPARE(dumpTable("tabScen") + dumpTable("tabRisk"), before);
         QVERIFY(inEntryState(f));
         const QMap<QString, QWidget*> boxes{
-            {"Name_Object", f->Name_Object}, {"koef", f->koef},     {"Step", f->Step},    {"Combo1", f->Combo1},
-            {"Combo2", f->Combo2},           {"Combo3", f->Combo3}, {"Usherb", f->Usherb}};
+            {"Name_Object", f->Name_Object}, {"koef", f->koef},     {"Step", f->Step},     {"Combo1", f->Combo1},
+            {"Combo2", f->Combo2},           {"Combo3", f->Combo3}, {"Usherb", f->Usherb}, {"Faktor", f->Faktor}};
         QWidget* focused = f->focusWidget();
         QVERIFY(focused);
         QVERIFY2(focused == boxes[focus] || focused->parentWidget() == boxes[focus],
                  qPrintable(focused->metaObject()->className()));
+    }
+
+    void errorFactorIsStoredAndShown_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown"); // when the scenario is loaded again
+        QTest::newRow("empty: exact") << "" << 1.0 << "";
+        QTest::newRow("1") << "1" << 1.0 << "";
+        QTest::newRow("3") << "3" << 3.0 << "3";
+        QTest::newRow("decimal comma") << "2,5" << 2.5 << "2,5";
+        QTest::newRow("decimal dot") << "2.5" << 2.5 << "2,5";
+        QTest::newRow("1000 with blanks") << " 1000 " << 1000.0 << "1000";
+    }
+    void errorFactorIsStoredAndShown()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        auto obj = testing::object("Склад");
+        frmBD_Scen* f = openEditor(obj.id());
+        f->Command2->click();
+        f->Name_Object->setText("С1");
+        f->koef->setText("1");
+        f->Step->setText("5");
+        f->Faktor->setText(typed);
+        f->Command1->click();
+        QCOMPARE(m_msgs->texts(), QStringList());
+        Connection c;
+        QCOMPARE(ReadErrorFactor(c, obj.id(), 1), stored);
+
+        f->Tabl_Name->doubleClickCell(rowOf(f->Tabl_Name, "С1"), 1);
+        QCOMPARE(f->Faktor->text(), shown);
+        // What is shown stores the same factor again; a new scenario starts with an empty box.
+        f->Command1->click();
+        QCOMPARE(ReadErrorFactor(c, obj.id(), 1), stored);
+        f->Command2->click();
+        QCOMPARE(f->Faktor->text(), QString());
+        f->Command4->click();
     }
 
     void overlongTitleIsRefused()

@@ -4,6 +4,7 @@
 #include "core/TestHome.h"
 #include "gui/Scripted.h"
 
+#include "core/ErrorFactorStore.h"
 #include "core/Shared.h"
 #include "windows/scenarios/frmBD_Scen.h"
 #include "windows/scenarios/frmImport.h"
@@ -50,7 +51,8 @@ private Q_SLOTS:
     {
         auto obj = testing::object("Склад").scenario("С0", 1e-3).kills(1);
         frmBD_Scen* f = openEditor(obj.id());
-        QApplication::clipboard()->setText(QStringLiteral("С1\tПожар\t1,5E-05\t2\t\t\t\t0,5\nС2\t\t1E-4\t\t1\t3\t4\t\n"));
+        QApplication::clipboard()->setText(
+            QStringLiteral("С1\tПожар\t1,5E-05\t2\t\t\t\t0,5\t3\nС2\t\t1E-4\t\t1\t3\t4\t\t\n"));
         f->Tabl_Name->setFocus();
         f->mnuPaste->trigger();
 
@@ -60,6 +62,9 @@ private Q_SLOTS:
         QCOMPARE(w->Tabl_Import->TextMatrix(1, 1), QStringLiteral("С1"));
         QCOMPARE(w->Tabl_Import->TextMatrix(1, 3), QStringLiteral("1,500E-05"));
         QCOMPARE(w->Tabl_Import->TextMatrix(2, 7), QStringLiteral("4"));
+        QCOMPARE(w->Tabl_Import->TextMatrix(0, 9), QStringLiteral("Фактор ошибки"));
+        QCOMPARE(w->Tabl_Import->TextMatrix(1, 9), QStringLiteral("3"));
+        QCOMPARE(w->Tabl_Import->TextMatrix(2, 9), QStringLiteral("1"));
         QVERIFY(w->Command1->isEnabled());
         QVERIFY(w->Command3->isHidden());
 
@@ -68,6 +73,7 @@ private Q_SLOTS:
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Добавлено сценариев: 2.")});
         QCOMPARE(testing::countRows("select * from tabScen"), 3);
         QCOMPARE(testing::indicatorsOf(obj.id(), 3), QStringLiteral("1=1 2=3 4=4"));
+        QCOMPARE(ReadErrorFactors(Connection(), obj.id()), (QHash<QString, double>{{QStringLiteral("С1"), 3.0}}));
         // The editor lists them when it is active again.
         QTRY_COMPARE(f->Tabl_Name->Rows(), 4);
     }
@@ -83,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(w->Command1->text(), QStringLiteral("заменить"));
         QCOMPARE(w->Command3->text(), QStringLiteral("пропустить"));
         QCOMPARE(w->Command2->text(), QStringLiteral("отменить"));
-        QCOMPARE(w->Tabl_Import->TextMatrix(1, 9), QStringLiteral("уже есть у объекта"));
+        QCOMPARE(w->Tabl_Import->TextMatrix(1, 10), QStringLiteral("уже есть у объекта"));
         m_msgs->queue(MsgAnswer::OK);
         w->Command3->click();
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Добавлено сценариев: 1. Пропущено: 2.")});
@@ -105,7 +111,7 @@ private Q_SLOTS:
         f->mnuImport->trigger();
         frmImport* w = forms().find<frmImport>();
         QVERIFY(w);
-        QCOMPARE(w->Tabl_Import->TextMatrix(2, 9),
+        QCOMPARE(w->Tabl_Import->TextMatrix(2, 10),
                  QStringLiteral("Частота события должна быть от 1,000E-50 до 1000000 событий в год!"));
         QCOMPARE(w->Tabl_Import->cellForeColor(2, 1), QColor(192, 0, 0));
         QVERIFY(!w->Command1->isEnabled());
@@ -118,25 +124,27 @@ private Q_SLOTS:
     {
         frmBD_Scen* f = openEditor(testing::object("Склад").id());
         QApplication::clipboard()->setText(
-            QStringLiteral("Номер\tЧастота\tПогибшие\tУщерб\nС1\tчасто\t1\t\nС2\t1E-5\tдвое\t\nС3\t1E-5\t1\tмного\n"
-                           "С4\t1E-5\t1\t2000000000\n"));
+            QStringLiteral("Номер\tЧастота\tПогибшие\tУщерб\tEF\nС1\tчасто\t1\t\t\nС2\t1E-5\tдвое\t\t\n"
+                           "С3\t1E-5\t1\tмного\t\nС4\t1E-5\t1\t2000000000\t\nС5\t1E-5\t1\t\tвдесятеро\n"));
         f->mnuPaste->trigger();
         frmImport* w = forms().find<frmImport>();
         QVERIFY(w && w->isVisible());
         const FlexGrid* g = w->Tabl_Import;
         QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("часто"));
-        QCOMPARE(g->TextMatrix(1, 9), QStringLiteral("Частота события «часто» не является числом!"));
+        QCOMPARE(g->TextMatrix(1, 10), QStringLiteral("Частота события «часто» не является числом!"));
         QCOMPARE(g->TextMatrix(2, 4), QStringLiteral("двое"));
-        QCOMPARE(g->TextMatrix(2, 9), QStringLiteral("Число людей (гибель, чел.) «двое» не является числом!"));
+        QCOMPARE(g->TextMatrix(2, 10), QStringLiteral("Число людей (гибель, чел.) «двое» не является числом!"));
         QCOMPARE(g->TextMatrix(3, 8), QStringLiteral("много"));
-        QCOMPARE(g->TextMatrix(3, 9), QStringLiteral("Ущерб «много» не является числом!"));
+        QCOMPARE(g->TextMatrix(3, 10), QStringLiteral("Ущерб «много» не является числом!"));
         QCOMPARE(g->TextMatrix(4, 8), QStringLiteral("2000000000"));
-        QCOMPARE(g->TextMatrix(4, 9), QStringLiteral("Ущерб должен быть числом от 0 до 1000000000 млн. руб.!"));
+        QCOMPARE(g->TextMatrix(4, 10), QStringLiteral("Ущерб должен быть числом от 0 до 1000000000 млн. руб.!"));
+        QCOMPARE(g->TextMatrix(5, 9), QStringLiteral("вдесятеро"));
+        QCOMPARE(g->TextMatrix(5, 10), QStringLiteral("Фактор ошибки «вдесятеро» не является числом!"));
         // The reason column reaches the dialog's edge, and a reason wider than it gets the lines it needs.
         const int last = g->Cols() - 1;
         QTRY_COMPARE(g->columnViewportPosition(last) + g->columnWidth(last), g->viewport()->width());
         const QFontMetrics fm(g->font());
-        for (int r = 1; r <= 4; ++r) {
+        for (int r = 1; r <= 5; ++r) {
             const QString reason = g->TextMatrix(r, last);
             const int lines = fm.horizontalAdvance(reason) / g->columnWidth(last) + 1;
             QVERIFY2(g->rowHeight(r) >= lines * fm.lineSpacing(), qPrintable(reason));

@@ -5,6 +5,7 @@
 #include "TestHome.h"
 #include "TreeFixture.h"
 #include "core/DelimitedText.h"
+#include "core/ErrorFactorStore.h"
 #include "core/EventTreeExchange.h"
 #include "core/EventTreeStore.h"
 #include "core/Formats.h"
@@ -314,9 +315,13 @@ private Q_SLOTS:
         QVERIFY(editor->Label_Tree->isVisible());
         QCOMPARE(editor->Label_Tree->text(), QStringLiteral("из дерева событий «Полное разрушение резервуара»"));
         editor->Name_scen->setText(QStringLiteral("Взрыв облака ТВС"));
+        // How well the tree's probabilities are known is the engineer's to say.
+        QVERIFY(editor->Faktor->isEnabled());
+        editor->Faktor->setText(QStringLiteral("5"));
         editor->Command1->click();
         QCOMPARE(m_msgs->calls.size(), 0);
         QCOMPARE(riskOf("С2"), 1.6e-5);
+        QCOMPARE(ReadErrorFactors(Connection(), CurrentObjectId).value(QStringLiteral("С2")), 5.0);
 
         load(QStringLiteral("С4")); // an ordinary scenario
         QVERIFY(editor->koef->isEnabled() && editor->Step->isEnabled());
