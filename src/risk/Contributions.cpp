@@ -19,13 +19,29 @@ ContributionTable ScenarioContributions(const QVector<IndicatorRow>& rows)
         t.total += contribution;
         t.totalFrequency += r.scenario.risk;
     }
-    std::stable_sort(t.rows.begin(), t.rows.end(), [](const ContributionRow& a, const ContributionRow& b) {
+    // The keys are sorted beside the rows' positions, not the rows: moving thousands of rows with their texts,
+    // and reaching into them for every comparison, costs more than the sort itself.
+    struct Key {
+        double contribution;
+        double value;
+        int row;
+    };
+    QVector<Key> keys;
+    keys.reserve(t.rows.size());
+    for (int i = 0; i < t.rows.size(); ++i)
+        keys.append({t.rows[i].contribution, t.rows[i].value, i});
+    std::stable_sort(keys.begin(), keys.end(), [&rows = t.rows](const Key& a, const Key& b) {
         if (a.contribution != b.contribution)
             return a.contribution > b.contribution;
         if (a.value != b.value)
             return a.value > b.value;
-        return a.number.compare(b.number, Qt::CaseInsensitive) < 0;
+        return rows[a.row].number.compare(rows[b.row].number, Qt::CaseInsensitive) < 0;
     });
+    QVector<ContributionRow> sorted;
+    sorted.reserve(keys.size());
+    for (const Key& k : keys)
+        sorted.append(std::move(t.rows[k.row]));
+    t.rows = std::move(sorted);
     if (t.total > 0)
         for (ContributionRow& r : t.rows)
             r.share = r.contribution / t.total * 100;

@@ -1,10 +1,10 @@
 #include "risk/KindReader.h"
 
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <charconv>
 
 namespace zarnel {
 
@@ -36,10 +36,13 @@ qint16 ScenarioKey(const QVariant& v)
     return qint16(v.toInt());
 }
 
-// The number a database reads from an SQL number text.
+// The number a database reads from an SQL number text (digits, a dot, perhaps a sign and an exponent).
 double ParseSqlNumber(const QString& text)
 {
-    return QLocale::c().toDouble(text);
+    const QByteArray latin = text.toLatin1();
+    double value = 0;
+    std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+    return value;
 }
 
 void AppendName(QString& list, const QString& name)
@@ -86,13 +89,12 @@ public:
         return {m_names, m_offsets[first - m_numbers.cbegin()]};
     }
 
-    QVector<ScenarioRow> exactly(const QString& queryText) override
+    std::span<const ScenarioRow> exactly(const QString& queryText) override
     {
         const double t = ParseSqlNumber(queryText);
         load(queryText, t);
         const auto [from, to] = std::equal_range(m_numbers.cbegin(), m_numbers.cend(), t);
-        return QVector<ScenarioRow>(m_scenarios.cbegin() + (from - m_numbers.cbegin()),
-                                    m_scenarios.cbegin() + (to - m_numbers.cbegin()));
+        return std::span<const ScenarioRow>(m_scenarios.constData() + (from - m_numbers.cbegin()), to - from);
     }
 
 private:
@@ -162,13 +164,13 @@ public:
         return {list, 0};
     }
 
-    QVector<ScenarioRow> exactly(const QString& queryText) override
+    std::span<const ScenarioRow> exactly(const QString& queryText) override
     {
-        QVector<ScenarioRow> rows;
+        m_exact.clear();
         for (const QSqlRecord& r : m_c.select(ExactlyStatement(m_obj, m_kind, queryText)))
             if (const auto s = scenario(r))
-                rows.append(*s);
-        return rows;
+                m_exact.append(*s);
+        return std::span<const ScenarioRow>(m_exact.constData(), m_exact.size());
     }
 
 private:
@@ -184,11 +186,13 @@ private:
     Connection& m_c;
     qint16 m_obj;
     int m_kind;
+    QVector<ScenarioRow> m_exact;
 };
 
 } // namespace
 
 ScenarioCache::ScenarioCache(Connection& c, qint16 objectId)
+    : m_index(0x10000, -1)
 {
     int id = -1, name = -1, risk = -1, opis = -1;
     ForEachRow(c, QStringLiteral("select * from tabScen where Id_obj=") + Obj(objectId), [&](QSqlQuery& q) {
@@ -198,19 +202,14 @@ ScenarioCache::ScenarioCache(Connection& c, qint16 objectId)
             risk = Column(q, "Risk");
             opis = Column(q, "Opis");
         }
-        const qint16 key = ScenarioKey(q.value(id));
+        int& at = m_index[quint16(ScenarioKey(q.value(id)))];
         // A duplicate key answers with its first row, as the one-scenario statement reads it.
-        if (!m_rows.contains(key))
-            m_rows.insert(key,
-                          ScenarioRow{q.isNull(name) ? QString() : q.value(name).toString(), q.value(risk).toDouble(),
-                                      q.isNull(opis) ? QString() : q.value(opis).toString()});
+        if (at >= 0)
+            return;
+        at = int(m_rows.size());
+        m_rows.append(ScenarioRow{q.isNull(name) ? QString() : q.value(name).toString(), q.value(risk).toDouble(),
+                                  q.isNull(opis) ? QString() : q.value(opis).toString()});
     });
-}
-
-const ScenarioRow* ScenarioCache::find(qint16 scenarioId) const
-{
-    const auto it = m_rows.constFind(scenarioId);
-    return it == m_rows.cend() ? nullptr : &it.value();
 }
 
 std::unique_ptr<KindReader> MakeKindReader(ReadMode mode, Connection& c, qint16 objectId, int kind,

@@ -39,14 +39,14 @@ int ResultTable::appendRow()
     return int(m_rows.size()) - 1;
 }
 
-void ResultTable::setText(int row, int column, const QString& text)
+void ResultTable::setText(int row, int column, QString text)
 {
     Row& r = m_rows[row];
     if (r.tailColumn == column) {
         r.tailColumn = -1;
         r.tail.clear();
     }
-    r.cells[column] = text;
+    r.cells[column] = std::move(text);
 }
 
 void ResultTable::setSharedTail(int row, int column, const QString& shared, qsizetype offset)

@@ -27,7 +27,7 @@ public:
     void setHeader(const std::array<QString, Columns>& texts);
     void reserveRows(qsizetype rows) { m_rows.reserve(rows); }
     int appendRow(); // returns the new row's index
-    void setText(int row, int column, const QString& text);
+    void setText(int row, int column, QString text);
     // A cell holding the tail of a shared list, from character offset on: the at-least lists of one kind are
     // tails of one text, so they are not copied per row.
     void setSharedTail(int row, int column, const QString& shared, qsizetype offset);
