@@ -4,6 +4,7 @@
 
 #include "core/DbFailure.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,6 +87,7 @@ public:
 private:
     QString m_name;
     bool m_postgres = false;
+    mutable QHash<QString, QSqlQuery> m_prepared; // selects with bound values, by statement
 };
 
 // Rolls back unless committed: a multi-step change is all or nothing.
