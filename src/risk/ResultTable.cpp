@@ -21,6 +21,16 @@ QString ResultTable::text(int row, int column) const
     return r.cells[column];
 }
 
+QStringView ResultTable::textView(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= Columns)
+        return {};
+    const Row& r = m_rows[row];
+    if (column == r.tailColumn)
+        return QStringView(r.tail).sliced(r.tailOffset);
+    return r.cells[column];
+}
+
 int ResultTable::rowHeight(int row) const
 {
     if (row == 0)

@@ -18,6 +18,8 @@ public:
     // Rows including the header row 0; at least 2, as a reset grid starts with one empty data row.
     int rowCount() const { return int(m_rows.size()); }
     QString text(int row, int column) const;
+    // The same text without a copy; valid while the table lives unchanged.
+    QStringView textView(int row, int column) const;
     // Height a row needs for its name lists, in twips; 0: the grid's default height. The header row answers
     // headerHeight. Rows start at the grid's default in every build (an earlier build's heights do not carry
     // over), and a row never gets less than the default: the window sets max(default, this).

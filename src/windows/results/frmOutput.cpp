@@ -86,6 +86,43 @@ QString S(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
+// A kind's result table as its grid shows it: the grid asks for the cells it paints.
+class ResultTableCells : public GridCells {
+public:
+    explicit ResultTableCells(ResultTable table)
+        : m_table(std::move(table))
+    {
+    }
+    int rowCount() const override { return m_table.rowCount(); }
+    int columnCount() const override { return ResultTable::Columns; }
+    QString text(int row, int column) const override { return m_table.text(row, column); }
+    qsizetype textLength(int row, int column) const override { return m_table.textView(row, column).size(); }
+    QString textHead(int row, int column, qsizetype n) const override
+    {
+        return m_table.textView(row, column).left(n).toString();
+    }
+
+private:
+    ResultTable m_table;
+};
+
+// The scenarios' contributions to a kind, each text made when the grid asks for it.
+class ContributionCells : public GridCells {
+public:
+    ContributionCells(ContributionTable table, int kind)
+        : m_table(std::move(table))
+        , m_kind(kind)
+    {
+    }
+    int rowCount() const override { return ContributionTextRows(m_table); }
+    int columnCount() const override { return ContributionColumns; }
+    QString text(int row, int column) const override { return ContributionText(m_table, m_kind, row, column); }
+
+private:
+    ContributionTable m_table;
+    int m_kind;
+};
+
 } // namespace
 
 frmOutput::frmOutput()
@@ -525,13 +562,8 @@ void frmOutput::mnuSravnenie_Click()
 void frmOutput::showContributions(const KindResult& r)
 {
     FlexGrid* grid = m_contributions[r.kind];
-    const auto texts = ContributionTexts(r.contributions, r.kind);
     grid->setUpdatesEnabled(false);
-    grid->Clear();
-    grid->setRows(int(texts.size()));
-    for (int row = 0; row < int(texts.size()); ++row)
-        for (int c = 0; c < ContributionColumns; ++c)
-            grid->setTextMatrix(row, c, texts[row][size_t(c)]);
+    grid->showCells(std::make_shared<ContributionCells>(r.contributions, r.kind));
     grid->setRowHeight(0, 500); // the headers take two lines
     grid->setUpdatesEnabled(true);
 }
@@ -554,19 +586,16 @@ void frmOutput::showKind(const KindResult& r)
     FlexGrid* grid = m_grids[r.kind];
     const ResultTable& table = r.table;
     grid->setUpdatesEnabled(false);
-    grid->Clear();
-    grid->setRows(table.rowCount());
-    grid->setCols(ResultTable::Columns);
+    grid->showCells(std::make_shared<ResultTableCells>(table));
     for (int c = 0; c < ResultTable::Columns; ++c)
         grid->setColWidth(c, table.columnWidths[c]);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        for (int c = 0; c < ResultTable::Columns; ++c)
-            grid->setTextMatrix(row, c, table.text(row, c));
-    }
     // The heights the table asks for, grown where this font needs more lines: no header or name list is cut off.
     const int standard = grid->defaultRowHeightTwips();
-    for (int row = 0; row < table.rowCount(); ++row)
-        grid->setRowHeight(row, row == 0 ? table.headerHeight : qMax(standard, table.rowHeight(row)));
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const int height = row == 0 ? table.headerHeight : table.rowHeight(row);
+        if (height > standard || row == 0)
+            grid->setRowHeight(row, height);
+    }
     grid->growRowsToTexts(0);
     grid->setUpdatesEnabled(true);
 
