@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zarnel {
@@ -85,6 +87,50 @@ QString S(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
+
+// The verdict sentences under a step chart: as tall as their wrapped lines up to a few, then scrolled, so that
+// every sentence can be read however many criterion lines are ticked and the chart keeps its room.
+class VerdictPanel : public QScrollArea {
+public:
+    VerdictPanel(QLabel* label, QWidget* parent)
+        : QScrollArea(parent)
+        , m_label(label)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(label);
+        // The sentences stand on the page's own ground, as a label does, and stay hidden until a build has some.
+        viewport()->setAutoFillBackground(false);
+        label->setAutoFillBackground(false);
+        label->hide();
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        hide();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int wanted = m_label->heightForWidth(width - verticalScrollBar()->sizeHint().width());
+        return std::min(wanted, kShownLines * fontMetrics().lineSpacing() + 2);
+    }
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), heightForWidth(width())}; }
+    QSize minimumSizeHint() const override { return {0, std::min(sizeHint().height(), fontMetrics().lineSpacing())}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        if (height() != heightForWidth(width()))
+            updateGeometry();
+    }
+
+private:
+    static constexpr int kShownLines = 6;
+    QLabel* m_label;
+};
 
 // A kind's result table as its grid shows it: the grid asks for the cells it paints.
 class ResultTableCells : public GridCells {
@@ -407,11 +453,11 @@ QWidget* frmOutput::buildChartPage(int chart, const QString& xCaption, const QSt
     auto* chartColumn = new QVBoxLayout();
     chartColumn->addWidget(k.chart, 1);
     if (chart % 2 == 1) {
-        k.verdict = new QLabel(page);
+        k.verdict = new QLabel();
         k.verdict->setWordWrap(true);
         k.verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        k.verdict->hide();
-        chartColumn->addWidget(k.verdict);
+        m_verdictPanels[chart] = new VerdictPanel(k.verdict, page);
+        chartColumn->addWidget(m_verdictPanels[chart]);
     }
     layout->addLayout(chartColumn, 1);
 
@@ -519,6 +565,8 @@ void frmOutput::showCriteria(const KindResult& r)
     k.chart->setOverlays(overlays);
     k.verdict->setText(sentences.join(QLatin1Char('\n')));
     k.verdict->setVisible(!sentences.isEmpty());
+    m_verdictPanels[k.number]->setVisible(!sentences.isEmpty());
+    m_verdictPanels[k.number]->updateGeometry();
     if (QLabel* limit = m_limit[r.kind]) {
         limit->setText(r.limitText);
         limit->setVisible(!r.limitText.isEmpty());
