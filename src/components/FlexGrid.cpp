@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace zarnel {
@@ -310,6 +311,40 @@ private:
     std::shared_ptr<const GridCells> m_view;
 };
 
+QVector<int> ShareColumnWidths(const QVector<int>& has, const QVector<int>& wants, int room)
+{
+    qint64 spare = room;
+    for (int w : has)
+        spare -= w;
+    QVector<int> widths(has);
+    QVector<int> pending;
+    for (int c = 0; c < has.size(); ++c)
+        if (wants.value(c) > 0)
+            pending.append(c);
+    // The smaller wants are met whole first; the columns that want more than an equal part share the rest
+    // equally: short numbers are shown whole before a long title gets more of its width.
+    while (spare > 0 && !pending.isEmpty()) {
+        const qint64 part = spare / pending.size();
+        QVector<int> still;
+        for (int c : pending) {
+            const int lack = wants[c] - (widths[c] - has[c]);
+            if (lack <= part) {
+                widths[c] += lack;
+                spare -= lack;
+            } else {
+                still.append(c);
+            }
+        }
+        if (still.size() == pending.size()) {
+            for (int i = 0; i < still.size(); ++i)
+                widths[still[i]] += int(part + (i < spare % still.size() ? 1 : 0));
+            break;
+        }
+        pending = still;
+    }
+    return widths;
+}
+
 FlexGrid::FlexGrid(QWidget* parent)
     : QTableView(parent)
     , m_model(new FlexGridModel(this))
@@ -502,15 +537,17 @@ void FlexGrid::fitColumnsToTexts()
         return;
     m_fitting = true;
     const QFontMetrics fm(font());
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    // The cell's margins, its grid line and a pixel for the rounding of a laid-out text's width.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 3;
     // Only the longest texts of a column are measured: a column of thousands of rows costs what a screenful does.
     constexpr int kMeasured = 32;
-    QVector<int> has(cols), wants(cols);
+    QVector<int> design(cols), words(cols), wants(cols);
     for (int c = 0; c < cols; ++c) {
         if (isColumnHidden(c))
             continue;
-        has[c] = c < m_setWidths.size() && m_setWidths[c] > 0 ? TwipsToPixelsX(m_setWidths[c]) : columnWidth(c);
-        int wanted = widestWord(m_model->text(0, c), fm) + margin;
+        design[c] = c < m_setWidths.size() && m_setWidths[c] > 0 ? TwipsToPixelsX(m_setWidths[c]) : columnWidth(c);
+        words[c] = widestWord(m_model->text(0, c), fm) + margin;
+        wants[c] = words[c];
         QVector<std::pair<qsizetype, int>> longest;
         for (int r = 1; r < rows; ++r) {
             const qsizetype length = m_model->textLength(r, c);
@@ -526,23 +563,23 @@ void FlexGrid::fitColumnsToTexts()
             }
         }
         for (const auto& [length, r] : longest)
-            wanted = std::max(wanted, fm.horizontalAdvance(m_model->textHead(r, c, 2000)) + margin);
-        wants[c] = std::max(0, wanted - has[c]);
+            wants[c] = std::max(wants[c], fm.horizontalAdvance(m_model->textHead(r, c, 2000)) + margin);
     }
-    // What the grid's area leaves beside the columns as they are.
-    int used = 0;
-    int lacking = 0;
-    for (int c = 0; c < cols; ++c) {
-        used += has[c];
-        lacking += wants[c];
-    }
-    const int spare = std::max(0, viewport()->width() - used);
-    for (int c = 0; c < cols; ++c) {
-        if (isColumnHidden(c))
-            continue;
-        const int extra = lacking <= spare ? wants[c] : int(qint64(wants[c]) * spare / lacking);
-        setColumnWidth(c, has[c] + extra);
-    }
+    const auto lacking = [](const QVector<int>& widths, const QVector<int>& wanted) {
+        QVector<int> lack(widths.size());
+        for (int c = 0; c < widths.size(); ++c)
+            lack[c] = std::max(0, wanted[c] - widths[c]);
+        return lack;
+    };
+    const int room = viewport()->width();
+    // Every text whole where the room allows, and what is left to the columns narrower than the window set them;
+    // otherwise the headers' words first, so that the headers keep the grid's font, and the texts share the rest.
+    const QVector<int> widths = std::accumulate(wants.cbegin(), wants.cend(), 0) <= room
+                                    ? ShareColumnWidths(wants, lacking(wants, design), room)
+                                    : ShareColumnWidths(words, lacking(words, wants), room);
+    for (int c = 0; c < cols; ++c)
+        if (!isColumnHidden(c))
+            setColumnWidth(c, widths[c]);
     // The headers at the grid's own font, wrapped between words.
     const int hMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int vMargin = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 1;
@@ -646,7 +683,11 @@ bool FlexGrid::cellShowsWholeText(int row, int col) const
     if (text.isEmpty())
         return true;
     const QSize area = textArea(row, col);
-    return fitsWrapped(text, fontOfRow(row), area.width(), area.height());
+    bool fits = true;
+    const QFont font = fontOfRow(row);
+    const qreal height = wrappedHeight(text, font, area.width(), &fits);
+    // The item view draws a first line whatever the cell's height, and cuts the lines below it that do not fit.
+    return fits && (height <= area.height() || height <= QFontMetricsF(font).height() * 1.5);
 }
 
 QString FlexGrid::cellToolTip(int row, int col) const

@@ -28,6 +28,11 @@ public:
 
 class FlexGridModel;
 
+// Column widths that give each column what its texts want beyond the width it has, within the room left beside
+// them: where the room is short, the smaller wants are met whole first and the larger ones share the rest
+// equally. Pixels.
+QVector<int> ShareColumnWidths(const QVector<int>& has, const QVector<int>& wants, int room);
+
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -58,9 +63,10 @@ public:
     // lists takes minutes.
     void growRowsToTexts(int fromRow);
 
-    // Widens the columns to their texts (a header may wrap between words), from the widths the window set up to
-    // the width of the grid's own area, and gives the header row the height of its headers wrapped at the grid's
-    // font. Where the columns cannot get all they want, they share what there is in proportion to what they lack.
+    // Sizes the columns to their texts (a header may wrap between words) within the width of the grid's own area:
+    // where all texts fit, the room left goes back to the columns narrower than the window set them; where not,
+    // the headers' words come first, then the texts as ShareColumnWidths shares. The header row gets the height
+    // of its headers wrapped at the grid's font.
     void fitColumnsToTexts();
     // Fits the columns again whenever the grid is resized.
     void setColumnsFollowTexts(bool on);

@@ -214,6 +214,30 @@ private Q_SLOTS:
         QCOMPARE(grid.TextMatrix(4, 0), QStringLiteral("5"));
     }
 
+    void sharedColumnWidths_data()
+    {
+        QTest::addColumn<QVector<int>>("has");
+        QTest::addColumn<QVector<int>>("wants");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QVector<int>>("widths");
+        QTest::newRow("room for all") << QVector<int>{50, 100, 50} << QVector<int>{10, 200, 0} << 500
+                                      << QVector<int>{60, 300, 50};
+        QTest::newRow("numbers whole, the title takes the rest")
+            << QVector<int>{50, 100, 50} << QVector<int>{10, 200, 20} << 260 << QVector<int>{60, 130, 70};
+        QTest::newRow("two long texts share equally")
+            << QVector<int>{50, 100, 100} << QVector<int>{10, 200, 300} << 331 << QVector<int>{60, 136, 135};
+        QTest::newRow("no room beside the columns") << QVector<int>{200, 200} << QVector<int>{50, 50} << 300
+                                                    << QVector<int>{200, 200};
+    }
+    void sharedColumnWidths()
+    {
+        QFETCH(QVector<int>, has);
+        QFETCH(QVector<int>, wants);
+        QFETCH(int, room);
+        QFETCH(QVector<int>, widths);
+        QCOMPARE(ShareColumnWidths(has, wants, room), widths);
+    }
+
     void rowsNeverShrinkAndStartRowIsKept()
     {
         FlexGrid grid;

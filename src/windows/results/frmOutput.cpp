@@ -433,6 +433,7 @@ QWidget* frmOutput::buildKindPage(int kind, const std::array<QString, 3>& captio
     m_contributions[kind]->setCols(ContributionColumns);
     for (int c = 0; c < ContributionColumns; ++c)
         m_contributions[kind]->setColWidth(c, ContributionColumnWidths[c]);
+    m_contributions[kind]->setColumnsFollowTexts(true);
     tableLayout->addWidget(m_contributions[kind], 1);
     inner->addTab(table, captions[2]);
 
@@ -612,7 +613,7 @@ void frmOutput::showContributions(const KindResult& r)
     FlexGrid* grid = m_contributions[r.kind];
     grid->setUpdatesEnabled(false);
     grid->showCells(std::make_shared<ContributionCells>(r.contributions, r.kind));
-    grid->setRowHeight(0, 500); // the headers take two lines
+    grid->fitColumnsToTexts();
     grid->setUpdatesEnabled(true);
 }
 

@@ -36,6 +36,7 @@ frmImport::frmImport()
     Tabl_Import = new FlexGrid;
     Tabl_Import->setFixedCols(0);
     Tabl_Import->setSelectionByRow(true);
+    Tabl_Import->setColumnsFollowTexts(true);
     page->addWidget(Tabl_Import, 1);
     Label2 = new QLabel;
     Label2->setWordWrap(true);
@@ -97,6 +98,8 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
             }
         }
     }
+
+    Tabl_Import->fitColumnsToTexts();
 
     const int refused = plan.refused();
     const int existing = plan.existing();
