@@ -124,10 +124,10 @@ int main(int argc, char** argv)
         ResetPeakMemory();
         QVector<double> runs, reads;
         const int count = n >= 5000 ? 5 : 7;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
             runs << BuildSeconds(id, ReadMode::Batched);
+        for (int i = 0; i < count; ++i)
             reads << ReadSeconds(id);
-        }
         const double seconds = Median(runs);
         const double floor = Median(reads);
         std::printf("scenarios=%d seconds=%.4f peak_mb=%.1f floor=%.4f", n, seconds, PeakMegabytes(), floor);

@@ -76,6 +76,7 @@ public:
             if (s)
                 rows.append({q.value(number).toDouble(), *s});
         });
+        m_expected = rows.size();
         return rows;
     }
 
@@ -108,6 +109,11 @@ private:
         m_scenarios.clear();
         m_offsets.clear();
         m_names.clear();
+        // As many rows as the descending statement gave, when it ran first; names of about six characters.
+        m_numbers.reserve(m_expected);
+        m_scenarios.reserve(m_expected);
+        m_offsets.reserve(m_expected + 1);
+        m_names.reserve(m_expected * 8);
         int scen = -1, number = -1;
         ForEachRow(m_c, AtLeastStatement(m_obj, m_kind, queryText), [&](QSqlQuery& q) {
             if (scen < 0) {
@@ -133,6 +139,7 @@ private:
     std::shared_ptr<const ScenarioCache> m_cache;
     bool m_loaded = false;
     double m_threshold = 0;
+    qsizetype m_expected = 0; // rows of the kind, once descending() ran
     QVector<double> m_numbers; // ascending, as the statement returned them
     QVector<ScenarioRow> m_scenarios;
     QVector<qsizetype> m_offsets; // where each name starts in m_names; one more at the end
