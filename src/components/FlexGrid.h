@@ -116,7 +116,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    // The rectangle a cell's text is drawn in, in viewport coordinates relative to the cell's own origin.
+    // Width and height a cell's text is drawn in: the cell less its grid line and text margins.
     QSize textArea(int row, int col) const;
     QFont fontOfRow(int row) const;
     void invalidateHeaderFont() { m_headerFontValid = false; }
