@@ -72,11 +72,7 @@ int widestWord(const QString& text, const QFontMetrics& fm)
 // kerning makes a little smaller) at a fraction of its cost.
 class CharWidths {
 public:
-    explicit CharWidths(const QFont& font)
-        : m_fm(font)
-        , m_widths(0x10000, -1.f)
-    {
-    }
+    explicit CharWidths(const QFont& font) : m_fm(font), m_widths(0x10000, -1.f) {}
     qreal width(QStringView text)
     {
         qreal w = 0;
@@ -120,10 +116,7 @@ private:
 // The cells of a grid: its own, written through the vocabulary, or cells it shows without owning them.
 class FlexGridModel : public QAbstractTableModel {
 public:
-    explicit FlexGridModel(QObject* parent)
-        : QAbstractTableModel(parent)
-    {
-    }
+    explicit FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -345,9 +338,7 @@ QVector<int> ShareColumnWidths(const QVector<int>& has, const QVector<int>& want
     return widths;
 }
 
-FlexGrid::FlexGrid(QWidget* parent)
-    : QTableView(parent)
-    , m_model(new FlexGridModel(this))
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
     setModel(m_model);
     horizontalHeader()->hide();

@@ -5,10 +5,10 @@
 #include "core/DbFailure.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -2,7 +2,6 @@
 
 #include "components/DocxWriter.h"
 #include "components/FlexGrid.h"
-#include "risk/Contributions.h"
 #include "components/Services.h"
 #include "components/UserInputHold.h"
 #include "components/ctlChart.h"
@@ -11,6 +10,7 @@
 #include "report/Captions.h"
 #include "report/ChartExport.h"
 #include "report/DocumentFile.h"
+#include "risk/Contributions.h"
 
 #include <QCoreApplication>
 #include <QLabel>

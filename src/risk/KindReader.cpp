@@ -139,7 +139,7 @@ private:
     std::shared_ptr<const ScenarioCache> m_cache;
     bool m_loaded = false;
     double m_threshold = 0;
-    qsizetype m_expected = 0; // rows of the kind, once descending() ran
+    qsizetype m_expected = 0;  // rows of the kind, once descending() ran
     QVector<double> m_numbers; // ascending, as the statement returned them
     QVector<ScenarioRow> m_scenarios;
     QVector<qsizetype> m_offsets; // where each name starts in m_names; one more at the end
@@ -198,8 +198,7 @@ private:
 
 } // namespace
 
-ScenarioCache::ScenarioCache(Connection& c, qint16 objectId)
-    : m_index(0x10000, -1)
+ScenarioCache::ScenarioCache(Connection& c, qint16 objectId) : m_index(0x10000, -1)
 {
     int id = -1, name = -1, risk = -1, opis = -1;
     ForEachRow(c, QStringLiteral("select * from tabScen where Id_obj=") + Obj(objectId), [&](QSqlQuery& q) {

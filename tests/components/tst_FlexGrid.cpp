@@ -226,8 +226,8 @@ private Q_SLOTS:
             << QVector<int>{50, 100, 50} << QVector<int>{10, 200, 20} << 260 << QVector<int>{60, 130, 70};
         QTest::newRow("two long texts share equally")
             << QVector<int>{50, 100, 100} << QVector<int>{10, 200, 300} << 331 << QVector<int>{60, 136, 135};
-        QTest::newRow("no room beside the columns") << QVector<int>{200, 200} << QVector<int>{50, 50} << 300
-                                                    << QVector<int>{200, 200};
+        QTest::newRow("no room beside the columns")
+            << QVector<int>{200, 200} << QVector<int>{50, 50} << 300 << QVector<int>{200, 200};
     }
     void sharedColumnWidths()
     {

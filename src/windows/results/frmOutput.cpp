@@ -92,9 +92,7 @@ QString S(const char* utf8)
 // every sentence can be read however many criterion lines are ticked and the chart keeps its room.
 class VerdictPanel : public QScrollArea {
 public:
-    VerdictPanel(QLabel* label, QWidget* parent)
-        : QScrollArea(parent)
-        , m_label(label)
+    VerdictPanel(QLabel* label, QWidget* parent) : QScrollArea(parent), m_label(label)
     {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
@@ -135,10 +133,7 @@ private:
 // A kind's result table as its grid shows it: the grid asks for the cells it paints.
 class ResultTableCells : public GridCells {
 public:
-    explicit ResultTableCells(ResultTable table)
-        : m_table(std::move(table))
-    {
-    }
+    explicit ResultTableCells(ResultTable table) : m_table(std::move(table)) {}
     int rowCount() const override { return m_table.rowCount(); }
     int columnCount() const override { return ResultTable::Columns; }
     QString text(int row, int column) const override { return m_table.text(row, column); }
@@ -155,11 +150,7 @@ private:
 // The scenarios' contributions to a kind, each text made when the grid asks for it.
 class ContributionCells : public GridCells {
 public:
-    ContributionCells(ContributionTable table, int kind)
-        : m_table(std::move(table))
-        , m_kind(kind)
-    {
-    }
+    ContributionCells(ContributionTable table, int kind) : m_table(std::move(table)), m_kind(kind) {}
     int rowCount() const override { return ContributionTextRows(m_table); }
     int columnCount() const override { return ContributionColumns; }
     QString text(int row, int column) const override { return ContributionText(m_table, m_kind, row, column); }

@@ -6,10 +6,10 @@
 #include "components/Services.h"
 
 #include <QList>
-#include <functional>
-#include <memory>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace testing {
 
