@@ -585,6 +585,7 @@ void FlexGrid::fitColumnsToTexts()
     if (rows > 0)
         QTableView::setRowHeight(0, std::max(header, verticalHeader()->defaultSectionSize()));
     m_fitting = false;
+    Q_EMIT ColumnsFitted();
 }
 
 void FlexGrid::setColumnsFollowTexts(bool on)

@@ -108,6 +108,9 @@ Q_SIGNALS:
     void Click();
     void DblClick();
     void EnterPressed();
+    // fitColumnsToTexts has set the columns' widths (also when it runs on a resize): heights that follow a
+    // column's width are measured again here.
+    void ColumnsFitted();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 
@@ -236,6 +237,26 @@ private Q_SLOTS:
         QFETCH(int, room);
         QFETCH(QVector<int>, widths);
         QCOMPARE(ShareColumnWidths(has, wants, room), widths);
+    }
+
+    // Whoever measures against the columns' widths (a window wrapping its texts) hears of every fitting, the ones
+    // a resize makes included.
+    void fittingIsTold()
+    {
+        FlexGrid grid;
+        grid.setCols(3);
+        grid.setTextMatrix(0, 2, QStringLiteral("Замечание"));
+        grid.setTextMatrix(1, 2, names(30));
+        grid.resize(700, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy fitted(&grid, &FlexGrid::ColumnsFitted);
+        grid.setColumnsFollowTexts(true);
+        QCOMPARE(fitted.size(), 1);
+        const int wide = grid.columnWidth(2);
+        grid.resize(400, 300);
+        QCOMPARE(fitted.size(), 2);
+        QVERIFY(grid.columnWidth(2) < wide);
     }
 
     void rowsNeverShrinkAndStartRowIsKept()
