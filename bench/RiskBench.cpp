@@ -1,7 +1,9 @@
 // Time and memory of the diagram build for synthetic objects of growing size, on an embedded database on disk.
-// Prints one line per size, "scenarios=N seconds=S peak_mb=M" (S: median over several runs of the whole build of
-// all kinds, reading included; M: peak resident memory during those runs), then "naive_ratio=R": the build with
-// every statement issued one by one against the batched build, at 1000 scenarios.
+// Prints one line per size, "scenarios=N seconds=S peak_mb=M floor=F" (S: median over several runs of the whole
+// build of all kinds, reading included; M: peak resident memory during those runs; F: median time of only reading
+// the rows the build reads, the least any build can take), with "goal=G ratio_to_floor=R" where a goal is set;
+// then "naive_ratio=R": the build with every statement issued one by one against the batched build, at 1000
+// scenarios.
 
 #include "BenchData.h"
 #include "core/Database.h"
@@ -9,10 +11,12 @@
 #include "core/ProgramFolder.h"
 #include "core/Shared.h"
 #include "risk/Build.h"
+#include "risk/KindReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -41,6 +45,39 @@ double BuildSeconds(qint16 id, ReadMode mode)
         std::exit(1);
     }
     return seconds;
+}
+
+// Reads the rows the batched build reads and nothing more: the object's scenarios and, per kind, the indicators
+// in descending and in ascending order.
+double ReadSeconds(qint16 id)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Connection c;
+    const ReadSnapshot snapshot(c);
+    qsizetype rows = 0;
+    const auto read = [&](const QString& sql) {
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        q.exec(sql);
+        while (q.next())
+            rows += q.value(0).isValid();
+    };
+    read(QStringLiteral("select * from tabScen where Id_obj=") + QString::number(id));
+    for (int kind : ProcessingOrder) {
+        read(DescendingStatement(id, kind));
+        read(AtLeastStatement(id, kind, QStringLiteral("0")));
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (rows == 0)
+        std::fprintf(stderr, "warning: nothing read\n");
+    return seconds;
+}
+
+// The goals for the sizes that have one, in seconds; 0: none.
+double Goal(int scenarios)
+{
+    return scenarios == 1000 ? 0.012 : scenarios == 5000 ? 0.064 : 0;
 }
 
 double Median(QVector<double> v)
@@ -85,12 +122,18 @@ int main(int argc, char** argv)
         AddObject(++id, n);
         BuildSeconds(id, ReadMode::Batched); // warm the database file into the cache
         ResetPeakMemory();
-        QVector<double> runs;
+        QVector<double> runs, reads;
         const int count = n >= 5000 ? 5 : 7;
         for (int i = 0; i < count; ++i)
             runs << BuildSeconds(id, ReadMode::Batched);
+        for (int i = 0; i < count; ++i)
+            reads << ReadSeconds(id);
         const double seconds = Median(runs);
-        std::printf("scenarios=%d seconds=%.4f peak_mb=%.1f\n", n, seconds, PeakMegabytes());
+        const double floor = Median(reads);
+        std::printf("scenarios=%d seconds=%.4f peak_mb=%.1f floor=%.4f", n, seconds, PeakMegabytes(), floor);
+        if (Goal(n) > 0)
+            std::printf(" goal=%.3f ratio_to_floor=%.1f", Goal(n), seconds / floor);
+        std::printf("\n");
         std::fflush(stdout);
         if (n == 1000)
             batchedAt1000 = seconds;

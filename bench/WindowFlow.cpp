@@ -71,9 +71,12 @@ double Timed(const char* step, const std::function<void()>& act, const std::func
     return seconds;
 }
 
-void OpenResults(int row, bool timed)
+std::vector<std::pair<std::string, double>> TimeOpenResults(int row)
 {
-    const auto name = [timed](const char* step) { return timed ? step : nullptr; };
+    std::vector<std::pair<std::string, double>> times;
+    const auto step = [&times](const char* name, const std::function<void()>& act, const std::function<bool()>& done) {
+        times.emplace_back(name, Timed(nullptr, act, done));
+    };
     Main();
     forms().find<frmMain1>()->Command1->click(); // "Далее>>"
     Settle();
@@ -81,18 +84,25 @@ void OpenResults(int row, bool timed)
     load->Option2->click(); // "объекты из БД"
     Settle();
     load->Tabl_Name->clickCell(row, 1);
-    Timed(
-        name("open_object"), [load] { load->Command1->click(); }, &Shown<frmBD_Scen>);
-
+    step(
+        "open_object", [load] { load->Command1->click(); }, &Shown<frmBD_Scen>);
     frmBD_Scen* editor = forms().find<frmBD_Scen>();
-    Timed(
-        name("indicator_window"), [editor] { editor->Command6->click(); }, &Shown<frmInput>);
-
+    step(
+        "indicator_window", [editor] { editor->Command6->click(); }, &Shown<frmInput>);
     frmInput* input = forms().find<frmInput>();
-    Timed(
-        name("build_to_results"), [input] { input->Command1->click(); },
+    step(
+        "build_to_results", [input] { input->Command1->click(); },
         [] { return !BuildDiagramsRunning() && Shown<frmOutput>(); });
     Settle();
+    return times;
+}
+
+void OpenResults(int row, bool timed)
+{
+    for (const auto& [step, seconds] : TimeOpenResults(row))
+        if (timed)
+            std::printf("step=%s seconds=%.3f\n", step.c_str(), seconds);
+    std::fflush(stdout);
 }
 
 } // namespace bench

@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -33,5 +36,7 @@ double Timed(const char* step, const std::function<void()>& act, const std::func
 // Starts the program's windows and opens the object in row `row` of the object list up to the results window,
 // timing each step under its name when `timed` is set.
 void OpenResults(int row, bool timed);
+// The same, silent; returns each step's name and seconds in order.
+std::vector<std::pair<std::string, double>> TimeOpenResults(int row);
 
 } // namespace bench

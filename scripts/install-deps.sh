@@ -8,7 +8,7 @@ packages=(g++ make cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev l
     libsqliteodbc fonts-dejavu-core fonts-liberation2 qt6-translations-l10n liborcus-dev libixion-dev libboost-dev
     dpkg-dev file)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(libreoffice-writer-nogui poppler-utils xvfb xauth desktop-file-utils
+    packages+=(libreoffice-writer-nogui poppler-utils xvfb xauth openbox desktop-file-utils
         postgresql odbc-postgresql debootstrap)
     # Only to make the spreadsheet fixtures anew (tests/core/exchange/make-fixtures.sh); they are committed.
     if [[ "${2:-}" == "--fixtures" ]]; then

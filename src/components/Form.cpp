@@ -80,12 +80,34 @@ void Form::applyOuterSize()
         layout()->invalidate();
         layout()->activate();
     }
-    const int frameW = qMax(0, frameGeometry().width() - geometry().width());
-    const int frameH = qMax(0, frameGeometry().height() - geometry().height());
-    const int w = m_widthTwips > 0 ? qMax(1, TwipsToPixelsX(m_widthTwips) - frameW) : width();
-    const int h = m_heightTwips > 0 ? qMax(1, TwipsToPixelsY(m_heightTwips) - frameH) : height();
+    const QSize frame = frameExtent();
+    m_frameApplied = frame;
+    const int w = m_widthTwips > 0 ? qMax(1, TwipsToPixelsX(m_widthTwips) - frame.width()) : width();
+    const int h = m_heightTwips > 0 ? qMax(1, TwipsToPixelsY(m_heightTwips) - frame.height()) : height();
     if (w != width() || h != height())
         resize(w, h);
+    if (m_withinScreen && isVisible())
+        keepOnScreen();
+}
+
+QSize Form::frameExtent() const
+{
+    return QSize(qMax(0, frameGeometry().width() - geometry().width()),
+                 qMax(0, frameGeometry().height() - geometry().height()));
+}
+
+void Form::keepOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (free.contains(frame))
+        return;
+    const int x = qBound(free.left(), frame.left(), qMax(free.left(), free.right() + 1 - frame.width()));
+    const int y = qBound(free.top(), frame.top(), qMax(free.top(), free.bottom() + 1 - frame.height()));
+    move(x, y);
 }
 
 void Form::showEvent(QShowEvent* e)
@@ -98,7 +120,13 @@ bool Form::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && isVisible() && !m_unloaded)
         FormRegistry::instance().userActivated(this);
-    return QMainWindow::event(e);
+    const bool handled = QMainWindow::event(e);
+    // The window manager tells the frame (the title bar) only some time after the window shows, by moving or
+    // resizing it: the outer size is made again once the frame is known.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && !m_unloaded &&
+        frameExtent() != m_frameApplied)
+        applyOuterSize();
+    return handled;
 }
 
 void Form::closeEvent(QCloseEvent* e)
@@ -220,6 +248,7 @@ void Form::setSizeTwipsWithinScreen(int widthTwips, int heightTwips)
         widthTwips = qMin(widthTwips, PixelsToTwipsX(free.width()));
         heightTwips = qMin(heightTwips, PixelsToTwipsY(free.height()));
     }
+    m_withinScreen = true;
     setWidthTwips(widthTwips);
     setHeightTwips(heightTwips);
 }

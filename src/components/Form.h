@@ -34,7 +34,8 @@ public:
     int heightTwips() const { return m_heightTwips; }
     void setWidthTwips(int twips);
     int widthTwips() const { return m_widthTwips; }
-    // Both sizes, each cut to the screen's free area: windows that want more than a small screen has.
+    // Both sizes, each cut to the screen's free area: windows that want more than a small screen has. Such a
+    // window is also moved, where it stands out of that area, until all of it is on the screen.
     void setSizeTwipsWithinScreen(int widthTwips, int heightTwips);
 
 protected:
@@ -49,7 +50,12 @@ protected:
 private:
     friend class FormRegistry;
     void applyOuterSize();
+    // Width and height the frame adds to the window; nothing until the window manager has framed it.
+    QSize frameExtent() const;
+    void keepOnScreen();
     bool m_unloaded = false;
+    bool m_withinScreen = false;
+    QSize m_frameApplied; // the frame the outer size was last made with
     int m_heightTwips = 0;
     int m_widthTwips = 0;
 };

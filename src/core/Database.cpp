@@ -216,6 +216,7 @@ Connection::Connection(const QString& connectionString) : m_name(nextConnectionN
 
 Connection::~Connection()
 {
+    m_prepared.clear();
     if (m_name.isEmpty())
         return;
     {
@@ -238,20 +239,41 @@ bool Connection::isSqlite() const
 
 QVector<QSqlRecord> Connection::select(const QString& sql, const QVariantList& values) const
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    const bool done = values.isEmpty() ? q.exec(sql) : [&] {
+    if (values.isEmpty()) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw DbError::fromSql(q.lastError(), sql);
+        QVector<QSqlRecord> rows;
+        while (q.next())
+            rows.append(q.record());
+        return rows;
+    }
+    // A look-up repeated for every scenario of a list is parsed once per connection, not once per scenario.
+    constexpr qsizetype kKeptStatements = 32;
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        if (m_prepared.size() >= kKeptStatements)
+            m_prepared.clear();
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
         if (!q.prepare(sql))
-            return false;
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        return q.exec();
-    }();
-    if (!done)
-        throw DbError::fromSql(q.lastError(), sql);
+            throw DbError::fromSql(q.lastError(), sql);
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery& q = it.value();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        m_prepared.erase(it);
+        throw DbError::fromSql(error, sql);
+    }
     QVector<QSqlRecord> rows;
     while (q.next())
         rows.append(q.record());
+    // Releases the statement's hold on the database until it runs again.
+    q.finish();
     return rows;
 }
 

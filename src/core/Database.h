@@ -4,10 +4,11 @@
 
 #include "core/DbFailure.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -90,6 +91,7 @@ public:
 private:
     QString m_name;
     bool m_postgres = false;
+    mutable QHash<QString, QSqlQuery> m_prepared; // selects with bound values, by statement
 };
 
 // Rolls back unless committed: a multi-step change is all or nothing.

@@ -20,18 +20,31 @@ double RoundHalfEven(double x)
     return std::nearbyint(x); // the default rounding mode rounds ties to even
 }
 
+QString Format000(double x, const QLocale& locale)
+{
+    return locale.toString(x, 'f', 3);
+}
+
 QString Format000(double x)
 {
-    return QLocale().toString(x, 'f', 3);
+    return Format000(x, QLocale());
+}
+
+QString Format0000(double x, const QLocale& locale)
+{
+    return locale.toString(x, 'f', 4);
 }
 
 QString Format0000(double x)
 {
-    return QLocale().toString(x, 'f', 4);
+    return Format0000(x, QLocale());
 }
 
-QString PlainNumber(double x)
+QString PlainNumber(double x, const QLocale& locale)
 {
+    // Whole numbers (every people count) are their integer text, without the slow round trip below.
+    if (std::fabs(x) < 1e15 && x == std::trunc(x) && !(x == 0 && std::signbit(x)))
+        return locale.toString(qlonglong(x));
     // At most 15 significant digits, as VB's conversion of a Double to text: 1,1 * 1,001 reads 1,1011, not
     // 1,1011000000000002. Rounded first, so the choice of notation sees the number as it will read.
     if (std::isfinite(x))
@@ -39,17 +52,22 @@ QString PlainNumber(double x)
     // Plain digits from 0,0001 up to 15 digits before the separator, a power of ten outside: 1E-05, 1E+15.
     const double a = std::fabs(x);
     if (a == 0 || (a >= 1e-4 && a < 1e15))
-        return QLocale().toString(x, 'f', QLocale::FloatingPointShortest);
-    return QLocale().toString(x, 'E', QLocale::FloatingPointShortest);
+        return locale.toString(x, 'f', QLocale::FloatingPointShortest);
+    return locale.toString(x, 'E', QLocale::FloatingPointShortest);
 }
 
-QString FormatRiskValue(const double& x)
+QString PlainNumber(double x)
+{
+    return PlainNumber(x, QLocale());
+}
+
+QString FormatRiskValue(double x, const QLocale& locale)
 {
     if (x == 0)
         return QString();
     // The mantissa loop below only ends for positive finite values.
     if (!std::isfinite(x) || x < 0)
-        return PlainNumber(x);
+        return PlainNumber(x, locale);
     double m = x;
     int e = 0;
     while (m < 5) {
@@ -57,12 +75,32 @@ QString FormatRiskValue(const double& x)
         ++e;
     }
     if (e <= 1)
-        return Format000(x);
+        return Format000(x, locale);
     // m lies in [5, 50), so m * 100 lies in [500, 5000): well within 16 bits.
-    const double n = RoundHalfEven(m * 100);
-    const QString s = Format000(n / 1000);
+    const int n = int(RoundHalfEven(m * 100));
     const int power = e - 1;
-    return power < 10 ? s + "E-0" + QString::number(power) : s + "E-" + QString::number(power);
+    // n / 1000 with three decimals is the digits of n around the separator: written directly, as the locale's
+    // number text of n / 1000 would read, since every list of a large object holds thousands of these.
+    QString s;
+    if (locale.zeroDigit() == QLatin1String("0")) {
+        const QString point = locale.decimalPoint();
+        s.reserve(10 + point.size());
+        s += QChar(u'0' + n / 1000);
+        s += point;
+        s += QChar(u'0' + n / 100 % 10);
+        s += QChar(u'0' + n / 10 % 10);
+        s += QChar(u'0' + n % 10);
+    } else {
+        s = locale.toString(n / 1000.0, 'f', 3);
+    }
+    s += power < 10 ? QLatin1String("E-0") : QLatin1String("E-");
+    s += QString::number(power);
+    return s;
+}
+
+QString FormatRiskValue(const double& x)
+{
+    return FormatRiskValue(x, QLocale());
 }
 
 QString SqlNumberText(const QString& s)

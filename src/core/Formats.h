@@ -2,6 +2,7 @@
 // Number texts shown to the user and written into SQL, and the conversions of typed text.
 // Everything follows the default QLocale, which the program sets to Russian (decimal comma).
 
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -19,6 +20,12 @@ QString PlainNumber(double x);
 // Fixed formats "0.000" and "0.0000".
 QString Format000(double x);
 QString Format0000(double x);
+// The same four with a locale the caller made once: making a default QLocale takes a process-wide lock, which
+// tells where thousands of numbers are written in a row.
+QString FormatRiskValue(double x, const QLocale& locale);
+QString PlainNumber(double x, const QLocale& locale);
+QString Format000(double x, const QLocale& locale);
+QString Format0000(double x, const QLocale& locale);
 // A number text made fit for SQL: every ',' becomes '.'.
 QString SqlNumberText(const QString& s);
 

@@ -206,8 +206,8 @@ std::optional<EntryProblem> ValidateScenarioEntry(const ScenarioEntry& entry)
 
 std::optional<double> ReadIndicator(Connection& c, qint16 objectId, qint16 scenarioId, int kind)
 {
-    const auto rows = c.select("select * from tabRisk where Id_obj=" + key(objectId) +
-                               " and id_scen=" + key(scenarioId) + " and id_por=" + QString::number(kind));
+    const auto rows = c.select(QStringLiteral("select * from tabRisk where Id_obj=? and id_scen=? and id_por=?"),
+                               {int(objectId), int(scenarioId), kind});
     if (rows.isEmpty())
         return std::nullopt;
     return FieldDouble(rows.first(), "Number");

@@ -12,6 +12,7 @@
 #include "report/ChartExport.h"
 #include "report/DocumentFile.h"
 #include "report/EventTreeFigures.h"
+#include "risk/Contributions.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -95,19 +96,25 @@ void PaginateTable(DocxTable& table, const std::vector<double>& columnWeights)
     table.setColumnWeights(columnWeights);
 }
 
-// A ruled table of the grid's size at R, with the grid's column proportions (the scenario titles get the wide
+// A ruled table of the grid's size at R, with the given column proportions (the scenario titles get the wide
 // columns) and its header row repeated on every page.
-DocxTable AddGridTable(DocxWriter& w, const FlexGrid& grid)
+DocxTable AddGridTable(DocxWriter& w, const FlexGrid& grid, const std::vector<double>& widths)
 {
     w.addTable(grid.Rows(), grid.Cols());
     DocxTable t = w.lastTable();
     t.setAllowAutoFit(true);
     RuleTable(t);
+    PaginateTable(t, widths);
+    return t;
+}
+
+// The same with the grid's own column proportions.
+DocxTable AddGridTable(DocxWriter& w, const FlexGrid& grid)
+{
     std::vector<double> widths;
     for (int j = 0; j < grid.Cols(); ++j)
         widths.push_back(grid.ColWidth(j));
-    PaginateTable(t, widths);
-    return t;
+    return AddGridTable(w, grid, widths);
 }
 
 QString LabelText(const QLabel* label)
@@ -183,7 +190,9 @@ void WriteContributionTable(DocxWriter& w, const ResultsPage& page)
     w.newBlock(10);
     w.fontBoldOff();
     w.collapseToEnd();
-    DocxTable t = AddGridTable(w, *page.contributions);
+    // The grid's designed proportions: in the window its columns follow their texts and the window's width.
+    DocxTable t = AddGridTable(w, *page.contributions,
+                               std::vector<double>(ContributionColumnWidths.cbegin(), ContributionColumnWidths.cend()));
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j)
             t.cell(i + 1, j + 1).append(page.contributions->TextMatrix(i, j));

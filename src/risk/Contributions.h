@@ -37,6 +37,12 @@ ContributionTable ScenarioContributions(const QVector<IndicatorRow>& rows);
 // total is 0: nothing to share).
 inline constexpr int ContributionColumns = 6;
 QVector<std::array<QString, ContributionColumns>> ContributionTexts(const ContributionTable& t, int kind);
+// One of those texts, made alone: row 0 the header, rows 1..n the contributions, row n + 1 "Итого".
+QString ContributionText(const ContributionTable& t, int kind, int row, int column);
+inline int ContributionTextRows(const ContributionTable& t)
+{
+    return int(t.rows.size()) + 2;
+}
 
 // "Вклад сценариев в коллективный риск гибели людей", for damage "Вклад сценариев в среднеожидаемый ущерб".
 QString ContributionCaption(int kind);

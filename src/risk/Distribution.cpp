@@ -239,16 +239,17 @@ void FillResultTable(KindResult& r, KindReader& reader, qsizetype indicatorRows)
     // A row per scenario, and a total row for each value shared by several.
     t.reserveRows(1 + indicatorRows + r.distinctCount());
 
+    const QLocale locale;
     const int k = r.rowCount();
     int row = 1;
     for (int i = 1; i <= k; i += 2) {
         const DistRow& d = r.dist[k - i];
         if (row > 1)
             t.appendRow();
-        const QString valueText = damage ? Format000(d.value) : PlainNumber(d.value);
+        const QString valueText = damage ? Format000(d.value, locale) : PlainNumber(d.value, locale);
         t.setText(row, 0, valueText);
         // Both statements get the value with a dot; damage with four decimals.
-        const QString queryText = SqlNumberText(damage ? Format0000(d.value) : PlainNumber(d.value));
+        const QString queryText = SqlNumberText(damage ? Format0000(d.value, locale) : valueText);
         const NameList atLeast = reader.atLeast(queryText);
 
         QString exactNames;
@@ -262,18 +263,18 @@ void FillResultTable(KindResult& r, KindReader& reader, qsizetype indicatorRows)
                 t.setText(row, 0, valueText);
             }
             t.setText(row, 1, s.name);
-            t.setText(row, 2, FormatRiskValue(s.risk));
+            t.setText(row, 2, FormatRiskValue(s.risk, locale));
         }
         if (count > 1) {
             row = t.appendRow();
             t.setText(row, 0, QStringLiteral("Итого"));
             t.setText(row, 1, exactNames);
             t.fitRowHeight(row, exactNames.size());
-            t.setText(row, 2, FormatRiskValue(d.exactly));
+            t.setText(row, 2, FormatRiskValue(d.exactly, locale));
         }
         t.setSharedTail(row, 3, atLeast.text, atLeast.offset);
         t.fitRowHeight(row, atLeast.length());
-        t.setText(row, 4, FormatRiskValue(d.atLeast));
+        t.setText(row, 4, FormatRiskValue(d.atLeast, locale));
         ++row;
     }
 }

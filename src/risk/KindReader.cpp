@@ -1,10 +1,10 @@
 #include "risk/KindReader.h"
 
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <charconv>
 
 namespace zarnel {
 
@@ -36,10 +36,13 @@ qint16 ScenarioKey(const QVariant& v)
     return qint16(v.toInt());
 }
 
-// The number a database reads from an SQL number text.
+// The number a database reads from an SQL number text (digits, a dot, perhaps a sign and an exponent).
 double ParseSqlNumber(const QString& text)
 {
-    return QLocale::c().toDouble(text);
+    const QByteArray latin = text.toLatin1();
+    double value = 0;
+    std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+    return value;
 }
 
 void AppendName(QString& list, const QString& name)
@@ -73,6 +76,7 @@ public:
             if (s)
                 rows.append({q.value(number).toDouble(), *s});
         });
+        m_expected = rows.size();
         return rows;
     }
 
@@ -86,13 +90,12 @@ public:
         return {m_names, m_offsets[first - m_numbers.cbegin()]};
     }
 
-    QVector<ScenarioRow> exactly(const QString& queryText) override
+    std::span<const ScenarioRow> exactly(const QString& queryText) override
     {
         const double t = ParseSqlNumber(queryText);
         load(queryText, t);
         const auto [from, to] = std::equal_range(m_numbers.cbegin(), m_numbers.cend(), t);
-        return QVector<ScenarioRow>(m_scenarios.cbegin() + (from - m_numbers.cbegin()),
-                                    m_scenarios.cbegin() + (to - m_numbers.cbegin()));
+        return std::span<const ScenarioRow>(m_scenarios.constData() + (from - m_numbers.cbegin()), to - from);
     }
 
 private:
@@ -106,6 +109,11 @@ private:
         m_scenarios.clear();
         m_offsets.clear();
         m_names.clear();
+        // As many rows as the descending statement gave, when it ran first; names of about six characters.
+        m_numbers.reserve(m_expected);
+        m_scenarios.reserve(m_expected);
+        m_offsets.reserve(m_expected + 1);
+        m_names.reserve(m_expected * 8);
         int scen = -1, number = -1;
         ForEachRow(m_c, AtLeastStatement(m_obj, m_kind, queryText), [&](QSqlQuery& q) {
             if (scen < 0) {
@@ -131,6 +139,7 @@ private:
     std::shared_ptr<const ScenarioCache> m_cache;
     bool m_loaded = false;
     double m_threshold = 0;
+    qsizetype m_expected = 0;  // rows of the kind, once descending() ran
     QVector<double> m_numbers; // ascending, as the statement returned them
     QVector<ScenarioRow> m_scenarios;
     QVector<qsizetype> m_offsets; // where each name starts in m_names; one more at the end
@@ -162,13 +171,13 @@ public:
         return {list, 0};
     }
 
-    QVector<ScenarioRow> exactly(const QString& queryText) override
+    std::span<const ScenarioRow> exactly(const QString& queryText) override
     {
-        QVector<ScenarioRow> rows;
+        m_exact.clear();
         for (const QSqlRecord& r : m_c.select(ExactlyStatement(m_obj, m_kind, queryText)))
             if (const auto s = scenario(r))
-                rows.append(*s);
-        return rows;
+                m_exact.append(*s);
+        return std::span<const ScenarioRow>(m_exact.constData(), m_exact.size());
     }
 
 private:
@@ -184,11 +193,12 @@ private:
     Connection& m_c;
     qint16 m_obj;
     int m_kind;
+    QVector<ScenarioRow> m_exact;
 };
 
 } // namespace
 
-ScenarioCache::ScenarioCache(Connection& c, qint16 objectId)
+ScenarioCache::ScenarioCache(Connection& c, qint16 objectId) : m_index(0x10000, -1)
 {
     int id = -1, name = -1, risk = -1, opis = -1;
     ForEachRow(c, QStringLiteral("select * from tabScen where Id_obj=") + Obj(objectId), [&](QSqlQuery& q) {
@@ -198,19 +208,14 @@ ScenarioCache::ScenarioCache(Connection& c, qint16 objectId)
             risk = Column(q, "Risk");
             opis = Column(q, "Opis");
         }
-        const qint16 key = ScenarioKey(q.value(id));
+        int& at = m_index[quint16(ScenarioKey(q.value(id)))];
         // A duplicate key answers with its first row, as the one-scenario statement reads it.
-        if (!m_rows.contains(key))
-            m_rows.insert(key,
-                          ScenarioRow{q.isNull(name) ? QString() : q.value(name).toString(), q.value(risk).toDouble(),
-                                      q.isNull(opis) ? QString() : q.value(opis).toString()});
+        if (at >= 0)
+            return;
+        at = int(m_rows.size());
+        m_rows.append(ScenarioRow{q.isNull(name) ? QString() : q.value(name).toString(), q.value(risk).toDouble(),
+                                  q.isNull(opis) ? QString() : q.value(opis).toString()});
     });
-}
-
-const ScenarioRow* ScenarioCache::find(qint16 scenarioId) const
-{
-    const auto it = m_rows.constFind(scenarioId);
-    return it == m_rows.cend() ? nullptr : &it.value();
 }
 
 std::unique_ptr<KindReader> MakeKindReader(ReadMode mode, Connection& c, qint16 objectId, int kind,

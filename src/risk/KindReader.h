@@ -4,9 +4,10 @@
 #include "core/Database.h"
 #include "risk/Build.h"
 
-#include <QHash>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace zarnel {
 
@@ -32,10 +33,15 @@ struct NameList {
 class ScenarioCache {
 public:
     ScenarioCache(Connection& c, qint16 objectId);
-    const ScenarioRow* find(qint16 scenarioId) const;
+    const ScenarioRow* find(qint16 scenarioId) const
+    {
+        const int at = m_index[quint16(scenarioId)];
+        return at < 0 ? nullptr : &m_rows[at];
+    }
 
 private:
-    QHash<qint16, ScenarioRow> m_rows;
+    QVector<ScenarioRow> m_rows;
+    std::vector<int> m_index; // by key as unsigned 16 bits: position in m_rows, or -1
 };
 
 // Indicator rows without a scenario, and rows whose value is null, take no part in the build.
@@ -46,7 +52,8 @@ public:
     virtual QVector<IndicatorRow> descending() = 0;
     // Names of the scenarios whose value is at least / exactly the SQL number text, in ascending value.
     virtual NameList atLeast(const QString& queryText) = 0;
-    virtual QVector<ScenarioRow> exactly(const QString& queryText) = 0;
+    // Valid until the next call.
+    virtual std::span<const ScenarioRow> exactly(const QString& queryText) = 0;
 };
 
 // cache is used by the batched reader (read here when null); the statement-by-statement reader ignores it.

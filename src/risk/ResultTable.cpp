@@ -21,6 +21,16 @@ QString ResultTable::text(int row, int column) const
     return r.cells[column];
 }
 
+QStringView ResultTable::textView(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= Columns)
+        return {};
+    const Row& r = m_rows[row];
+    if (column == r.tailColumn)
+        return QStringView(r.tail).sliced(r.tailOffset);
+    return r.cells[column];
+}
+
 int ResultTable::rowHeight(int row) const
 {
     if (row == 0)
@@ -39,14 +49,14 @@ int ResultTable::appendRow()
     return int(m_rows.size()) - 1;
 }
 
-void ResultTable::setText(int row, int column, const QString& text)
+void ResultTable::setText(int row, int column, QString text)
 {
     Row& r = m_rows[row];
     if (r.tailColumn == column) {
         r.tailColumn = -1;
         r.tail.clear();
     }
-    r.cells[column] = text;
+    r.cells[column] = std::move(text);
 }
 
 void ResultTable::setSharedTail(int row, int column, const QString& shared, qsizetype offset)

@@ -18,6 +18,8 @@ public:
     // Rows including the header row 0; at least 2, as a reset grid starts with one empty data row.
     int rowCount() const { return int(m_rows.size()); }
     QString text(int row, int column) const;
+    // The same text without a copy; valid while the table lives unchanged.
+    QStringView textView(int row, int column) const;
     // Height a row needs for its name lists, in twips; 0: the grid's default height. The header row answers
     // headerHeight. Rows start at the grid's default in every build (an earlier build's heights do not carry
     // over), and a row never gets less than the default: the window sets max(default, this).
@@ -27,7 +29,7 @@ public:
     void setHeader(const std::array<QString, Columns>& texts);
     void reserveRows(qsizetype rows) { m_rows.reserve(rows); }
     int appendRow(); // returns the new row's index
-    void setText(int row, int column, const QString& text);
+    void setText(int row, int column, QString text);
     // A cell holding the tail of a shared list, from character offset on: the at-least lists of one kind are
     // tails of one text, so they are not copied per row.
     void setSharedTail(int row, int column, const QString& shared, qsizetype offset);

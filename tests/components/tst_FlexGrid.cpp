@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 
@@ -26,6 +27,30 @@ QString names(int count)
         list << QStringLiteral("С%1").arg(i, 4, 10, QLatin1Char('0'));
     return list.join(QStringLiteral(", "));
 }
+
+// Rows of long name lists that count how much of their text is asked for.
+struct CountedCells : GridCells {
+    int rows = 0;
+    QString list;
+    mutable qsizetype charactersMade = 0;
+    int rowCount() const override { return rows; }
+    int columnCount() const override { return 3; }
+    QString text(int row, int column) const override
+    {
+        const QString t = column == 2 && row > 0 ? list : QStringLiteral("%1.%2").arg(row).arg(column);
+        charactersMade += t.size();
+        return t;
+    }
+    qsizetype textLength(int row, int column) const override
+    {
+        return column == 2 && row > 0 ? list.size() : text(row, column).size();
+    }
+    QString textHead(int row, int column, qsizetype n) const override
+    {
+        charactersMade += std::min(n, textLength(row, column));
+        return column == 2 && row > 0 ? list.left(n) : text(row, column).left(n);
+    }
+};
 
 } // namespace
 
@@ -138,6 +163,100 @@ private Q_SLOTS:
         QVERIFY2(grid.rowHeight(1) <= std::max(before, int(exact * 1.25) + 2 * grid.fontMetrics().lineSpacing()),
                  qPrintable(QStringLiteral("%1 for %2").arg(grid.rowHeight(1)).arg(exact)));
         QCOMPARE(grid.rowHeight(2), before); // an empty row keeps its height
+    }
+
+    // A grid over thousands of long rows reads what it shows and samples what it measures, never every text.
+    void shownCellsAreReadWhereNeeded()
+    {
+        auto cells = std::make_shared<CountedCells>();
+        cells->rows = 3000;
+        cells->list = names(2000);
+        FlexGrid grid;
+        grid.resize(600, 400);
+        grid.setCols(3);
+        grid.setRow(5);
+        grid.setCol(1);
+        grid.showCells(cells);
+        grid.setColWidth(2, 3600);
+        QCOMPARE(grid.Rows(), 3000);
+        QCOMPARE(grid.Cols(), 3);
+        QCOMPARE(grid.TextMatrix(7, 1), QStringLiteral("7.1"));
+        QCOMPARE(grid.TextMatrix(7, 2), cells->list);
+        QCOMPARE(grid.Row(), 5); // the current cell stays
+        QCOMPARE(grid.Col(), 1);
+
+        cells->charactersMade = 0;
+        grid.growRowsToTexts(1);
+        QVERIFY(grid.rowHeight(2999) > 50 * grid.fontMetrics().lineSpacing());
+        QVERIFY2(cells->charactersMade < qsizetype(cells->rows) * 1000,
+                 qPrintable(QString::number(cells->charactersMade)));
+
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        cells->charactersMade = 0;
+        grid.grab();
+        QVERIFY2(cells->charactersMade < 10 * cells->list.size(), qPrintable(QString::number(cells->charactersMade)));
+    }
+
+    // The grid's own cells come back, empty and of the same size, with the first write after shown cells.
+    void writingAfterShownCellsStartsOwnCells()
+    {
+        auto cells = std::make_shared<CountedCells>();
+        cells->rows = 4;
+        cells->list = QStringLiteral("С1");
+        FlexGrid grid;
+        grid.showCells(cells);
+        grid.setTextMatrix(1, 1, QStringLiteral("новый"));
+        QCOMPARE(grid.Rows(), 4);
+        QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("новый"));
+        QCOMPARE(grid.TextMatrix(1, 2), QString());
+        grid.AddItem(QStringLiteral("5"));
+        QCOMPARE(grid.Rows(), 5);
+        QCOMPARE(grid.TextMatrix(4, 0), QStringLiteral("5"));
+    }
+
+    void sharedColumnWidths_data()
+    {
+        QTest::addColumn<QVector<int>>("has");
+        QTest::addColumn<QVector<int>>("wants");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QVector<int>>("widths");
+        QTest::newRow("room for all") << QVector<int>{50, 100, 50} << QVector<int>{10, 200, 0} << 500
+                                      << QVector<int>{60, 300, 50};
+        QTest::newRow("numbers whole, the title takes the rest")
+            << QVector<int>{50, 100, 50} << QVector<int>{10, 200, 20} << 260 << QVector<int>{60, 130, 70};
+        QTest::newRow("two long texts share equally")
+            << QVector<int>{50, 100, 100} << QVector<int>{10, 200, 300} << 331 << QVector<int>{60, 136, 135};
+        QTest::newRow("no room beside the columns")
+            << QVector<int>{200, 200} << QVector<int>{50, 50} << 300 << QVector<int>{200, 200};
+    }
+    void sharedColumnWidths()
+    {
+        QFETCH(QVector<int>, has);
+        QFETCH(QVector<int>, wants);
+        QFETCH(int, room);
+        QFETCH(QVector<int>, widths);
+        QCOMPARE(ShareColumnWidths(has, wants, room), widths);
+    }
+
+    // Whoever measures against the columns' widths (a window wrapping its texts) hears of every fitting, the ones
+    // a resize makes included.
+    void fittingIsTold()
+    {
+        FlexGrid grid;
+        grid.setCols(3);
+        grid.setTextMatrix(0, 2, QStringLiteral("Замечание"));
+        grid.setTextMatrix(1, 2, names(30));
+        grid.resize(700, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy fitted(&grid, &FlexGrid::ColumnsFitted);
+        grid.setColumnsFollowTexts(true);
+        QCOMPARE(fitted.size(), 1);
+        const int wide = grid.columnWidth(2);
+        grid.resize(400, 300);
+        QCOMPARE(fitted.size(), 2);
+        QVERIFY(grid.columnWidth(2) < wide);
     }
 
     void rowsNeverShrinkAndStartRowIsKept()

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace zarnel;
 
@@ -90,6 +91,34 @@ private Q_SLOTS:
         const std::optional<double> back = ToDouble(text);
         QVERIFY(back);
         QVERIFY(std::fabs(*back - x) <= 5e-15 * std::fabs(x));
+    }
+
+    // The texts written digit by digit read as the locale writes the same numbers, over the whole range.
+    void directTextsMatchTheLocale()
+    {
+        const QLocale locale;
+        std::mt19937 rng(17);
+        std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+        std::uniform_int_distribution<int> exponent(2, 60);
+        for (int i = 0; i < 20000; ++i) {
+            const double x = mantissa(rng) * std::pow(10.0, -exponent(rng));
+            double m = x;
+            int e = 0;
+            while (m < 5) {
+                m *= 10;
+                ++e;
+            }
+            const QString expected = locale.toString(RoundHalfEven(m * 100) / 1000, 'f', 3) +
+                                     (e - 1 < 10 ? QStringLiteral("E-0") : QStringLiteral("E-")) +
+                                     QString::number(e - 1);
+            QCOMPARE(FormatRiskValue(x), expected);
+        }
+        for (double whole : {0.0, 1.0, 7.0, 12.0, 2500.0, 32767.0, -3.0, -0.0, 1e14, 999999999999999.0, 1e15}) {
+            const QString expected = std::fabs(whole) < 1e15
+                                         ? locale.toString(whole, 'f', QLocale::FloatingPointShortest)
+                                         : locale.toString(whole, 'E', QLocale::FloatingPointShortest);
+            QCOMPARE(PlainNumber(whole), expected);
+        }
     }
 
     void numberTexts()

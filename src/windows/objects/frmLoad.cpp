@@ -141,7 +141,7 @@ bool frmLoad::FillObjectList()
             Tabl_Name->AddItem(QString::number(i));
         Tabl_Name->setTextMatrix(i, 0, QString::number(o.id));
         Tabl_Name->setTextMatrix(i, 1, o.name);
-        Tabl_Name->item(i, 1)->setToolTip(o.name); // long names are cut in the column
+        Tabl_Name->setCellToolTip(i, 1, o.name); // long names are cut in the column
         if (o.people != 0) {
             Tabl_Name->setTextMatrix(i, 2, QString::number(o.people));
         } else {

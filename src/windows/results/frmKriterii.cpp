@@ -1,11 +1,13 @@
 #include "windows/results/frmKriterii.h"
 
+#include "components/FlexGrid.h"
 #include "components/Services.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
 #include "core/Shared.h"
 #include "risk/Kinds.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,6 +54,8 @@ double Typed(const QLineEdit* box)
 }
 
 enum Column { ColShown, ColName, ColLine, ColKinds, ColSource, ColumnCount };
+// Widths the columns start from, in pixels; the source takes what is left.
+constexpr std::array<int, ColSource> kColumnWidths{110, 260, 210, 140};
 
 } // namespace
 
@@ -103,11 +107,10 @@ frmKriterii::frmKriterii()
     tabKrit->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabKrit->verticalHeader()->hide();
     tabKrit->horizontalHeader()->setStretchLastSection(true);
-    tabKrit->setColumnWidth(ColShown, 110);
-    tabKrit->setColumnWidth(ColName, 260);
-    tabKrit->setColumnWidth(ColLine, 210);
-    tabKrit->setColumnWidth(ColKinds, 140);
+    for (int c = ColShown; c < ColSource; ++c)
+        tabKrit->setColumnWidth(c, kColumnWidths[size_t(c)]);
     tabKrit->setWordWrap(false);
+    tabKrit->viewport()->installEventFilter(this);
     layout->addWidget(tabKrit, 1);
 
     Frame1 = new QGroupBox(QStringLiteral("Линия критерия: F = C / N^α при N1 ≤ N ≤ N2"), central);
@@ -269,8 +272,33 @@ void frmKriterii::reloadLines(const QString& select)
         }
     }
     tabKrit->blockSignals(false);
+    fitColumns();
     if (const int r = rowOf(select); r >= 0)
         tabKrit->setCurrentCell(r, ColName);
+}
+
+void frmKriterii::fitColumns()
+{
+    QVector<int> has, wants;
+    for (int c = ColShown; c < ColSource; ++c) {
+        // The width the column's texts and header want, as the table itself measures them.
+        tabKrit->resizeColumnToContents(c);
+        const int wanted = tabKrit->columnWidth(c);
+        has << kColumnWidths[size_t(c)];
+        wants << std::max(0, wanted - kColumnWidths[size_t(c)]);
+    }
+    // The source keeps room for its header at least; its whole text is the tooltip.
+    const int room = tabKrit->viewport()->width() - tabKrit->horizontalHeader()->sectionSizeHint(ColSource);
+    const QVector<int> widths = ShareColumnWidths(has, wants, room);
+    for (int c = ColShown; c < ColSource; ++c)
+        tabKrit->setColumnWidth(c, widths[c]);
+}
+
+bool frmKriterii::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == tabKrit->viewport() && e->type() == QEvent::Resize)
+        fitColumns();
+    return Form::eventFilter(watched, e);
 }
 
 void frmKriterii::showLine(const CriterionLine& l)

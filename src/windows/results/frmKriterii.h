@@ -64,9 +64,12 @@ public Q_SLOTS:
 
 protected:
     void Form_Load() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void reloadLines(const QString& select = {});
+    // Columns as wide as their texts, from the widths they start with, within the table's width.
+    void fitColumns();
     void showLine(const CriterionLine& l);
     CriterionLine typedLine() const;
     QStringList shownNames() const;

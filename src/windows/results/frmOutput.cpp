@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zarnel {
@@ -85,6 +87,78 @@ QString S(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
+
+// The verdict sentences under a step chart: as tall as their wrapped lines up to a few, then scrolled, so that
+// every sentence can be read however many criterion lines are ticked and the chart keeps its room.
+class VerdictPanel : public QScrollArea {
+public:
+    VerdictPanel(QLabel* label, QWidget* parent) : QScrollArea(parent), m_label(label)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(label);
+        // The sentences stand on the page's own ground, as a label does, and stay hidden until a build has some.
+        viewport()->setAutoFillBackground(false);
+        label->setAutoFillBackground(false);
+        label->hide();
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        hide();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int wanted = m_label->heightForWidth(width - verticalScrollBar()->sizeHint().width());
+        return std::min(wanted, kShownLines * fontMetrics().lineSpacing() + 2);
+    }
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), heightForWidth(width())}; }
+    QSize minimumSizeHint() const override { return {0, std::min(sizeHint().height(), fontMetrics().lineSpacing())}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        if (height() != heightForWidth(width()))
+            updateGeometry();
+    }
+
+private:
+    static constexpr int kShownLines = 6;
+    QLabel* m_label;
+};
+
+// A kind's result table as its grid shows it: the grid asks for the cells it paints.
+class ResultTableCells : public GridCells {
+public:
+    explicit ResultTableCells(ResultTable table) : m_table(std::move(table)) {}
+    int rowCount() const override { return m_table.rowCount(); }
+    int columnCount() const override { return ResultTable::Columns; }
+    QString text(int row, int column) const override { return m_table.text(row, column); }
+    qsizetype textLength(int row, int column) const override { return m_table.textView(row, column).size(); }
+    QString textHead(int row, int column, qsizetype n) const override
+    {
+        return m_table.textView(row, column).left(n).toString();
+    }
+
+private:
+    ResultTable m_table;
+};
+
+// The scenarios' contributions to a kind, each text made when the grid asks for it.
+class ContributionCells : public GridCells {
+public:
+    ContributionCells(ContributionTable table, int kind) : m_table(std::move(table)), m_kind(kind) {}
+    int rowCount() const override { return ContributionTextRows(m_table); }
+    int columnCount() const override { return ContributionColumns; }
+    QString text(int row, int column) const override { return ContributionText(m_table, m_kind, row, column); }
+
+private:
+    ContributionTable m_table;
+    int m_kind;
+};
 
 } // namespace
 
@@ -350,6 +424,7 @@ QWidget* frmOutput::buildKindPage(int kind, const std::array<QString, 3>& captio
     m_contributions[kind]->setCols(ContributionColumns);
     for (int c = 0; c < ContributionColumns; ++c)
         m_contributions[kind]->setColWidth(c, ContributionColumnWidths[c]);
+    m_contributions[kind]->setColumnsFollowTexts(true);
     tableLayout->addWidget(m_contributions[kind], 1);
     inner->addTab(table, captions[2]);
 
@@ -370,11 +445,11 @@ QWidget* frmOutput::buildChartPage(int chart, const QString& xCaption, const QSt
     auto* chartColumn = new QVBoxLayout();
     chartColumn->addWidget(k.chart, 1);
     if (chart % 2 == 1) {
-        k.verdict = new QLabel(page);
+        k.verdict = new QLabel();
         k.verdict->setWordWrap(true);
         k.verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        k.verdict->hide();
-        chartColumn->addWidget(k.verdict);
+        m_verdictPanels[chart] = new VerdictPanel(k.verdict, page);
+        chartColumn->addWidget(m_verdictPanels[chart]);
     }
     layout->addLayout(chartColumn, 1);
 
@@ -482,6 +557,8 @@ void frmOutput::showCriteria(const KindResult& r)
     k.chart->setOverlays(overlays);
     k.verdict->setText(sentences.join(QLatin1Char('\n')));
     k.verdict->setVisible(!sentences.isEmpty());
+    m_verdictPanels[k.number]->setVisible(!sentences.isEmpty());
+    m_verdictPanels[k.number]->updateGeometry();
     if (QLabel* limit = m_limit[r.kind]) {
         limit->setText(r.limitText);
         limit->setVisible(!r.limitText.isEmpty());
@@ -526,14 +603,9 @@ void frmOutput::mnuSravnenie_Click()
 void frmOutput::showContributions(const KindResult& r)
 {
     FlexGrid* grid = m_contributions[r.kind];
-    const auto texts = ContributionTexts(r.contributions, r.kind);
     grid->setUpdatesEnabled(false);
-    grid->Clear();
-    grid->setRows(int(texts.size()));
-    for (int row = 0; row < int(texts.size()); ++row)
-        for (int c = 0; c < ContributionColumns; ++c)
-            grid->setTextMatrix(row, c, texts[row][size_t(c)]);
-    grid->setRowHeight(0, 500); // the headers take two lines
+    grid->showCells(std::make_shared<ContributionCells>(r.contributions, r.kind));
+    grid->fitColumnsToTexts();
     grid->setUpdatesEnabled(true);
 }
 
@@ -555,19 +627,16 @@ void frmOutput::showKind(const KindResult& r)
     FlexGrid* grid = m_grids[r.kind];
     const ResultTable& table = r.table;
     grid->setUpdatesEnabled(false);
-    grid->Clear();
-    grid->setRows(table.rowCount());
-    grid->setCols(ResultTable::Columns);
+    grid->showCells(std::make_shared<ResultTableCells>(table));
     for (int c = 0; c < ResultTable::Columns; ++c)
         grid->setColWidth(c, table.columnWidths[c]);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        for (int c = 0; c < ResultTable::Columns; ++c)
-            grid->setTextMatrix(row, c, table.text(row, c));
-    }
     // The heights the table asks for, grown where this font needs more lines: no header or name list is cut off.
     const int standard = grid->defaultRowHeightTwips();
-    for (int row = 0; row < table.rowCount(); ++row)
-        grid->setRowHeight(row, row == 0 ? table.headerHeight : qMax(standard, table.rowHeight(row)));
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const int height = row == 0 ? table.headerHeight : table.rowHeight(row);
+        if (height > standard || row == 0)
+            grid->setRowHeight(row, height);
+    }
     grid->growRowsToTexts(0);
     grid->setUpdatesEnabled(true);
 

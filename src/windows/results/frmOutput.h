@@ -205,6 +205,7 @@ private:
     std::array<QLabel*, 5> m_limit{};
     std::array<FlexGrid*, 5> m_contributions{};
     std::array<QLabel*, 5> m_contributionCaption{};
+    std::array<QWidget*, 11> m_verdictPanels{}; // by chart number: holds the verdict label
     bool m_redrawing = false;
 };
 

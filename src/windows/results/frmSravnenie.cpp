@@ -118,6 +118,7 @@ frmSravnenie::frmSravnenie()
     for (int c = 0; c < ComparisonColumns; ++c)
         tabSrav->setColWidth(c, widths[size_t(c)]);
     tabSrav->setRows(1);
+    tabSrav->setColumnsFollowTexts(true);
     tabSrav->setFixedHeight(TwipsToPixelsY(2700));
     layout->addWidget(tabSrav);
     setCentralWidget(central);
@@ -295,7 +296,7 @@ void frmSravnenie::ShowComparison(const Comparison& cmp)
     for (int row = 0; row < int(texts.size()); ++row)
         for (int c = 0; c < ComparisonColumns; ++c)
             tabSrav->setTextMatrix(row, c, texts[row][size_t(c)]);
-    tabSrav->setRowHeight(0, 500); // the headers take two lines
+    tabSrav->fitColumnsToTexts();
     for (int row = 1; row < int(texts.size()); ++row) {
         tabSrav->setRow(row);
         tabSrav->setCol(0);

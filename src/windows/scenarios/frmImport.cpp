@@ -47,6 +47,7 @@ frmImport::frmImport()
     Tabl_Import = new FlexGrid;
     Tabl_Import->setFixedCols(0);
     Tabl_Import->setSelectionByRow(true);
+    Tabl_Import->setColumnsFollowTexts(true);
     page->addWidget(Tabl_Import, 1);
     Label2 = new QLabel;
     Label2->setWordWrap(true);
@@ -62,6 +63,8 @@ frmImport::frmImport()
     connect(Command1, &QPushButton::clicked, this, &frmImport::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmImport::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmImport::Command3_Click);
+    // Columns fitted to their texts leave the reasons the rest of the width, wrapped.
+    connect(Tabl_Import, &FlexGrid::ColumnsFitted, this, &frmImport::fitReasons);
     Tabl_Import->horizontalHeader()->setStretchLastSection(true);
     connect(Tabl_Import->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column == Tabl_Import->Cols() - 1)
@@ -115,6 +118,7 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
         }
     }
 
+    Tabl_Import->fitColumnsToTexts();
     fitReasons();
 
     const int refused = plan.refused();

@@ -110,4 +110,22 @@ void resetWindows()
     QCoreApplication::processEvents();
 }
 
+WindowTestBench::WindowTestBench() = default;
+WindowTestBench::~WindowTestBench() = default;
+
+void WindowTestBench::start()
+{
+    m_home = std::make_unique<TestHome>();
+    m_messages = std::make_unique<ScriptedMessages>();
+}
+
+void WindowTestBench::finish()
+{
+    resetWindows();
+    const int unexpected = m_messages ? m_messages->unexpected : 0;
+    m_messages.reset();
+    m_home.reset();
+    QVERIFY2(unexpected == 0, qPrintable(QStringLiteral("%1 messages nobody queued").arg(unexpected)));
+}
+
 } // namespace testing

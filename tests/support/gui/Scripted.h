@@ -2,12 +2,14 @@
 // Scripted stand-ins for the injectable services: they record every call and answer from a queue.
 // A question that nobody queued fails the running test (and is answered No / cancelled).
 
+#include "TestHome.h"
 #include "components/Services.h"
 
 #include <QList>
-#include <functional>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace testing {
 
@@ -100,5 +102,21 @@ public:
 
 // Unloads every window and lets deferred deletions run.
 void resetWindows();
+
+// What each test function of a window needs around it: a fresh program folder and scripted messages from start()
+// (in init) to finish() (in cleanup), which unloads every window and fails the test when a message came that
+// nobody queued.
+class WindowTestBench {
+public:
+    WindowTestBench();
+    ~WindowTestBench();
+    void start();
+    void finish();
+    ScriptedMessages& messages() { return *m_messages; }
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedMessages> m_messages;
+};
 
 } // namespace testing
