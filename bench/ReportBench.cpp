@@ -10,6 +10,7 @@
 
 #include "BenchData.h"
 
+#include "batch/BatchReport.h"
 #include "core/Database.h"
 #include "core/DemoData.h"
 #include "core/Formats.h"
@@ -17,7 +18,6 @@
 #include "core/ProgramFolder.h"
 #include "core/Shared.h"
 #include "risk/Build.h"
-#include "windows/results/BatchReport.h"
 
 #include <QApplication>
 #include <QBuffer>

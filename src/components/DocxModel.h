@@ -28,9 +28,12 @@ struct DocxRun {
     enum class Kind { Text, Picture, PageBreak, Field };
     Kind kind = Kind::Text;
     QString text;        // may hold '\t' (tab) and '\v' (line break inside the paragraph); a field's shown result
+    qsizetype from = 0;  // the run is text from here on: a tail of a long list shared, not copied
     QString instruction; // a field's code, such as "SEQ Таблица \* ARABIC"
     int picture = -1;
     DocxRunFormat format;
+
+    QStringView view() const { return QStringView(text).sliced(from); }
 };
 
 struct DocxParagraph {
@@ -117,9 +120,11 @@ struct DocxDocument {
     DocxParagraph& lastParagraph() { return std::get<DocxParagraph>(blocks.back()); }
 };
 
-// Appends text at the end of `last`. Each line break ("\r\n", "\r" or "\n") ends the paragraph; `split` must add
-// the continuation of the current last paragraph and return it. Characters XML cannot carry are dropped.
-void docxAppendText(DocxParagraph* last, const QString& text, const std::function<DocxParagraph*()>& split);
+// Appends text (from character `from` on) at the end of `last`. Each line break ("\r\n", "\r" or "\n") ends the
+// paragraph; `split` must add the continuation of the current last paragraph and return it. Characters XML cannot
+// carry are dropped.
+void docxAppendText(DocxParagraph* last, const QString& text, const std::function<DocxParagraph*()>& split,
+                    qsizetype from = 0);
 
 // Starts encoding a pasted image as PNG on a thread of its own.
 std::shared_future<QByteArray> docxEncodePicture(const QImage& image);

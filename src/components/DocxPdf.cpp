@@ -79,7 +79,7 @@ private:
             switch (run.kind) {
             case DocxRun::Kind::Text:
             case DocxRun::Kind::Field: { // a field shows its result
-                QString text = run.text;
+                QString text = run.view().toString();
                 text.replace(QLatin1Char('\v'), QChar::LineSeparator);
                 m_cursor.insertText(text, charFormat(run.format));
                 break;
@@ -152,7 +152,7 @@ private:
                     cell.setBlockCharFormat(charFormat(paragraphs[i].mark));
                     for (const DocxRun& run : paragraphs[i].runs)
                         if (run.kind == DocxRun::Kind::Text)
-                            cell.insertText(QString(run.text).replace(QLatin1Char('\v'), QChar::LineSeparator),
+                            cell.insertText(run.view().toString().replace(QLatin1Char('\v'), QChar::LineSeparator),
                                             charFormat(run.format));
                 }
             }

@@ -1,22 +1,21 @@
 #include "report/WordReport.h"
 
+#include "components/ChartPlot.h"
 #include "components/DocxWriter.h"
-#include "components/FlexGrid.h"
 #include "components/Services.h"
-#include "components/UserInputHold.h"
-#include "components/ctlChart.h"
 #include "core/Database.h"
+#include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "report/Captions.h"
-#include "report/ChartExport.h"
 #include "report/DocumentFile.h"
+#include "report/ResultsCharts.h"
+#include "risk/Contributions.h"
 
-#include <QCoreApplication>
-#include <QLabel>
 #include <QSqlDriver>
-#include <QTabWidget>
 
 #include <array>
+#include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace zarnel {
@@ -33,8 +32,9 @@ struct SectionTexts {
     const char* secondLine; // followed by the individual label; none for damage
 };
 
-// By page of the outer tab strip, which is also the order of the report.
-const std::array<SectionTexts, ResultsPageCount> kSections{{
+// By page of the results window's outer tab strip, which is also the order of the report.
+constexpr int kSectionCount = 5;
+const std::array<SectionTexts, kSectionCount> kSections{{
     {"Социальный риск гибели людей", "Коллективный риск гибели, чел./год   ", "Индивидуальный риск гибели, 1/год   "},
     {"Социальный риск тяжелых поражений", "Коллективный риск тяжелых поражений, чел./год   ",
      "Индивидуальный риск тяжелых поражений, 1/год   "},
@@ -94,45 +94,28 @@ void PaginateTable(DocxTable& table, const std::vector<double>& columnWeights)
     table.setColumnWeights(columnWeights);
 }
 
-// A ruled table of the grid's size at R, with the grid's column proportions (the scenario titles get the wide
-// columns) and its header row repeated on every page.
-DocxTable AddGridTable(DocxWriter& w, const FlexGrid& grid)
+// A ruled table at R with the column proportions of the window's grid (the scenario names get the wide columns)
+// and its header row repeated on every page.
+template <std::size_t N> DocxTable AddResultsTable(DocxWriter& w, int rows, const std::array<int, N>& widths)
 {
-    w.addTable(grid.Rows(), grid.Cols());
+    w.addTable(rows, int(N));
     DocxTable t = w.lastTable();
     t.setAllowAutoFit(true);
     RuleTable(t);
-    std::vector<double> widths;
-    for (int j = 0; j < grid.Cols(); ++j)
-        widths.push_back(grid.ColWidth(j));
-    PaginateTable(t, widths);
+    PaginateTable(t, std::vector<double>(widths.begin(), widths.end()));
     return t;
 }
 
-QString LabelText(const QLabel* label)
-{
-    return label ? label->text() : QString();
-}
+// What the report's charts are drawn from, and the plot that draws them.
+struct Charts {
+    const ResultsView& results;
+    ChartPictures pictures;
+};
 
-QString TabCaption(const QTabWidget* tabs, int tab)
+// The chart drawn from the results into R, 425.2 pt wide.
+void PasteChart(DocxWriter& w, Charts& charts, int chart)
 {
-    return tabs ? tabs->tabText(tab) : QString();
-}
-
-void ShowTab(QTabWidget* tabs, int tab)
-{
-    if (tabs)
-        tabs->setCurrentIndex(tab);
-}
-
-// Lets the chart's tab, just shown, repaint; copies the chart and pastes it into R, 425.2 pt wide.
-void PasteChart(DocxWriter& w, ctlChart* chart)
-{
-    QCoreApplication::processEvents();
-    if (!chart)
-        return;
-    const QImage picture = CopyChartPicture(*chart);
-    QCoreApplication::processEvents();
+    const QImage picture = charts.pictures.render(ResultsChartDrawing(charts.results, chart));
     if (w.pastePicture(picture)) {
         w.setFirstInlinePictureWidth(425.2);
         w.setKeepWithNext(true); // the caption follows on the same page
@@ -167,25 +150,24 @@ bool WriteScenarioTable(DocxWriter& w, const ReportObject& object, ReportProgres
     return true;
 }
 
-// The scenarios' contributions after the indicator table: caption, then every cell of the grid.
-void WriteContributionTable(DocxWriter& w, const ResultsPage& page)
+// The scenarios' contributions after the indicator table: caption, then every cell the window's grid shows.
+void WriteContributionTable(DocxWriter& w, const KindResult& r)
 {
-    const int rows = page.contributions ? page.contributions->Rows() : 0;
-    const int columns = page.contributions ? page.contributions->Cols() : 0;
-    if (rows == 0 || columns == 0)
+    const auto texts = ContributionTexts(r.contributions, r.kind);
+    if (texts.isEmpty())
         return;
     w.newBlock(12);
     w.left();
     w.boldOff();
-    AppendCaption(w, QStringLiteral("Таблица ___ - ") + LabelText(page.contributionCaption) + CRLF);
+    AppendCaption(w, QStringLiteral("Таблица ___ - ") + ContributionCaption(r.kind) + CRLF);
     w.setKeepWithNext(true);
     w.newBlock(10);
     w.fontBoldOff();
     w.collapseToEnd();
-    DocxTable t = AddGridTable(w, *page.contributions);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < columns; ++j)
-            t.cell(i + 1, j + 1).append(page.contributions->TextMatrix(i, j));
+    DocxTable t = AddResultsTable(w, int(texts.size()), ContributionColumnWidths);
+    for (int i = 0; i < int(texts.size()); ++i)
+        for (int j = 0; j < ContributionColumns; ++j)
+            t.cell(i + 1, j + 1).append(texts[i][size_t(j)]);
     t.fitToWindow();
     w.newBlock(12);
     w.append(CRLF);
@@ -193,10 +175,38 @@ void WriteContributionTable(DocxWriter& w, const ResultsPage& page)
     w.boldOff();
 }
 
-bool WriteSection(DocxWriter& w, int section, const ResultsView& view, ReportProgress& progress)
+// The indicator table: every cell of the result table, the header row and the value column included; with short
+// lists, the at-least column as CompactAtLeastColumn writes it.
+bool WriteIndicatorTable(DocxWriter& w, const KindResult& r, bool fitToWindow, ReportProgress& progress)
 {
-    const SectionTexts& texts = kSections[section];
-    const ResultsPage& page = view.pages[section];
+    const ResultTable& table = r.table;
+    const int rows = table.rowCount();
+    DocxTable t = AddResultsTable(w, rows, table.columnWidths);
+    const QVector<QString> compact =
+        CompactScenarioLists() ? CompactAtLeastColumn(table, KindInfoOf(r.kind).isDamage) : QVector<QString>();
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < ResultTable::Columns; ++j) {
+            if (j == 3 && i > 0 && !compact.isEmpty()) {
+                t.cell(i + 1, j + 1).append(compact[i]);
+            } else {
+                const auto [text, from] = table.sharedText(i, j);
+                t.cell(i + 1, j + 1).append(text, from);
+            }
+        }
+        if (!progress.step())
+            return false;
+    }
+    if (fitToWindow)
+        t.fitToWindow();
+    return true;
+}
+
+bool WriteSection(DocxWriter& w, int section, Charts& charts, ReportProgress& progress)
+{
+    const SectionTexts& texts = kSections[size_t(section)];
+    const BuildResult& build = charts.results.build;
+    const KindResult& r = build.kinds[size_t(KindOfPage(section))];
+    const KindInfo info = KindInfoOf(r.kind);
     const bool isDamage = section == Damage;
 
     // Heading.
@@ -211,7 +221,7 @@ bool WriteSection(DocxWriter& w, int section, const ResultsView& view, ReportPro
     w.centre();
     w.boldOn();
 
-    if (!view.outerTabs || !view.outerTabs->isTabEnabled(section)) {
+    if (!build.pageAvailable[size_t(section)]) {
         w.newBlock(12);
         w.fontBoldOff();
         w.append(CRLF);
@@ -225,17 +235,16 @@ bool WriteSection(DocxWriter& w, int section, const ResultsView& view, ReportPro
         return true;
     }
 
-    // Risk lines, exactly as the labels show them.
+    // Risk lines, exactly as the window shows them.
     w.newBlock(12);
     w.fontBoldOff();
     w.append(CRLF);
     if (isDamage) {
-        w.append(QString::fromUtf8(texts.firstLine) + LabelText(page.collective) + CRLF + CRLF);
+        w.append(QString::fromUtf8(texts.firstLine) + r.collectiveText + CRLF + CRLF);
     } else {
-        w.append(QString::fromUtf8(texts.firstLine) + LabelText(page.collective) + CRLF);
-        const QString limit = LabelText(page.limit);
-        w.append(QString::fromUtf8(texts.secondLine) + LabelText(page.individual) +
-                 (limit.isEmpty() ? QString() : QStringLiteral(" — ") + limit) + CRLF + CRLF);
+        w.append(QString::fromUtf8(texts.firstLine) + r.collectiveText + CRLF);
+        w.append(QString::fromUtf8(texts.secondLine) + r.individualText +
+                 (r.limitText.isEmpty() ? QString() : QStringLiteral(" — ") + r.limitText) + CRLF + CRLF);
     }
     w.left();
     w.boldOff();
@@ -247,70 +256,57 @@ bool WriteSection(DocxWriter& w, int section, const ResultsView& view, ReportPro
     else
         w.left();
     w.boldOff();
-    AppendCaption(w, QStringLiteral("Таблица ___ - ") + TabCaption(page.innerTabs, 2) + CRLF);
+    AppendCaption(w, QStringLiteral("Таблица ___ - ") + KindTabCaption(r.kind, 2) + CRLF);
     w.setKeepWithNext(true);
 
-    // Indicator table: every grid cell, the fixed header row and column included.
     w.newBlock(10);
     w.fontBoldOff();
     w.collapseToEnd();
-    const int rows = page.grid ? page.grid->Rows() : 0;
-    const int columns = page.grid ? page.grid->Cols() : 0;
-    if (rows > 0 && columns > 0) { // an empty grid adds no table, and lastTable() would be an earlier one
-        DocxTable t = AddGridTable(w, *page.grid);
-        for (int i = 0; i < rows; ++i) {
-            for (int j = 0; j < columns; ++j)
-                t.cell(i + 1, j + 1).append(page.grid->TextMatrix(i, j));
-            if (!progress.step())
-                return false;
-        }
-        if (section == Fatalities || isDamage)
-            t.fitToWindow();
-    }
+    if (!WriteIndicatorTable(w, r, section == Fatalities || isDamage, progress))
+        return false;
 
     w.newBlock(12);
     w.append(CRLF);
     w.centre();
     w.boldOff();
-    WriteContributionTable(w, page);
+    WriteContributionTable(w, r);
 
     // First figure: the F/n (F/G) chart.
     w.newBlock();
     w.centre();
-    ShowTab(view.outerTabs, section);
-    ShowTab(page.innerTabs, 0);
-    PasteChart(w, page.stepChart);
+    PasteChart(w, charts, info.stepChart);
     if (!progress.step(kChartSteps))
         return false;
 
     w.newBlock(12);
     w.centre();
     w.append(CRLF);
-    AppendCaption(w, QStringLiteral("Рис. ____ - ") + TabCaption(page.innerTabs, 0) + CRLF + CRLF);
+    AppendCaption(w, QStringLiteral("Рис. ____ - ") + KindTabCaption(r.kind, 0) + CRLF + CRLF);
     w.centre();
     w.boldOff();
 
-    // The verdicts of the criterion lines drawn on that chart.
-    const QString verdicts = LabelText(page.criteria);
+    // The verdicts of the criterion lines drawn on that chart, a sentence a line.
+    QStringList verdicts;
+    for (const KindCriterion& c : r.criteria)
+        verdicts << c.sentence;
     if (!verdicts.isEmpty()) {
         w.newBlock(12);
         w.left();
         w.boldOff();
-        w.append(QString(verdicts).replace(QLatin1Char('\n'), CRLF) + CRLF + CRLF);
+        w.append(verdicts.join(CRLF) + CRLF + CRLF);
     }
 
     // Second figure: the polygon.
     w.newBlock();
     w.centre();
-    ShowTab(page.innerTabs, 1);
-    PasteChart(w, page.polygonChart);
+    PasteChart(w, charts, info.polygonChart);
     if (!progress.step(kChartSteps))
         return false;
 
     w.newBlock(12);
     w.centre();
     w.append(CRLF);
-    AppendCaption(w, QStringLiteral("Рис. ____ - ") + TabCaption(page.innerTabs, 1) + CRLF);
+    AppendCaption(w, QStringLiteral("Рис. ____ - ") + KindTabCaption(r.kind, 1) + CRLF);
     w.boldOff();
 
     if (!isDamage) {
@@ -355,22 +351,58 @@ bool LogReport(const QDateTime& moment)
     }
 }
 
-int ReportSteps(const ReportObject& object, const ResultsView& view)
+int ReportSteps(const ReportObject& object, const ResultsView& results)
 {
     int steps = int(object.scenarios.size());
-    for (const ResultsPage& page : view.pages)
-        steps += (page.grid ? page.grid->Rows() : 0) + 2 * kChartSteps;
+    for (int section = 0; section < kSectionCount; ++section)
+        if (results.build.pageAvailable[size_t(section)])
+            steps += results.build.kinds[size_t(KindOfPage(section))].table.rowCount() + 2 * kChartSteps;
     return steps;
 }
 
-bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& view,
+int EstimatedReportPages(const ReportObject& object, const ResultsView& results)
+{
+    // A 10-point line of Times takes 11.5 pt and holds about one character per 4.5 pt of the column's width; a page
+    // of text is 757 pt high and 510 pt wide. Each kind adds about three pages of captions and charts.
+    constexpr double line = 11.5;
+    constexpr double perCharacter = 4.5;
+    constexpr double pageHeight = 757;
+    constexpr double textWidth = 510;
+    const auto rowHeight = [&](const auto& widths, const auto& lengthOf) {
+        const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+        double lines = 1;
+        for (size_t c = 0; c < widths.size(); ++c) {
+            const double characters = std::max(1.0, (textWidth * widths[c] / total - 4) / perCharacter);
+            lines = std::max(lines, std::ceil(double(lengthOf(int(c))) / characters));
+        }
+        return lines * line + 4;
+    };
+    double height = 0;
+    const std::array<int, 3> scenarioWidths{900, 2000, 4500};
+    for (const ReportScenario& s : object.scenarios)
+        height += rowHeight(scenarioWidths, [&](int c) { return c == 1 ? s.name.size() : c == 2 ? s.opis.size() : 4; });
+    const bool compact = CompactScenarioLists();
+    for (int section = 0; section < kSectionCount; ++section) {
+        if (!results.build.pageAvailable[size_t(section)])
+            continue;
+        const KindResult& r = results.build.kinds[size_t(KindOfPage(section))];
+        const ResultTable& t = r.table;
+        for (int row = 0; row < t.rowCount(); ++row)
+            height += rowHeight(t.columnWidths, [&](int c) {
+                // A short list: the names with exactly the value and a reference of about 30 characters.
+                return compact && c == 3 && row > 0 ? t.textLength(row, 1) + 30 : t.textLength(row, c);
+            });
+        height += double(r.contributions.rows.size() + 2) * (line + 4) + 2 * pageHeight;
+    }
+    return int(std::ceil(1 + height / pageHeight)) + kSectionCount;
+}
+
+bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& results,
                  IProgress* progressService)
 {
     ReportProgress progress(progressService);
     w.setMargins(42.6);
     w.setOrientation(DocxWriter::Orientation::Portrait);
-    const UserInputHold hold;
-    const ShownTabsGuard shownTabs(view);
 
     // Title.
     w.newBlock(12);
@@ -396,19 +428,20 @@ bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk,
     w.left();
     w.boldOff();
 
+    Charts charts{results, {}};
     for (int section = Fatalities; section <= Damage; ++section)
-        if (!WriteSection(w, section, view, progress))
+        if (!WriteSection(w, section, charts, progress))
             return false;
     return true;
 }
 
-bool SaveReport(const QString& path, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& view,
+bool SaveReport(const QString& path, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& results,
                 QString* error, IProgress* progress, bool* cancelled)
 {
     if (cancelled)
         *cancelled = false;
     DocxWriter document;
-    if (!WriteReport(document, object, peopleAtRisk, view, progress)) {
+    if (!WriteReport(document, object, peopleAtRisk, results, progress)) {
         if (cancelled)
             *cancelled = true;
         return false;
@@ -416,7 +449,7 @@ bool SaveReport(const QString& path, const ReportObject& object, qint16 peopleAt
     return document.save(path, error);
 }
 
-void ExportReportToWord(const ResultsView& view)
+void ExportReportToWord(const ResultsView& results)
 {
     std::optional<ReportObject> object;
     try {
@@ -437,9 +470,15 @@ void ExportReportToWord(const ResultsView& view)
     QString error;
     bool cancelled = false;
     IProgress& shown = progress();
-    shown.start(QStringLiteral("Идет формирование отчета..."), QStringLiteral("Вывод результатов в MWord"),
-                ReportSteps(*object, view));
-    const bool saved = SaveReport(path, *object, PeopleAtRisk, view, &error, &shown, &cancelled);
+    QString label = QStringLiteral("Идет формирование отчета...");
+    const int pages = EstimatedReportPages(*object, results);
+    if (pages > kLongReportPages && !CompactScenarioLists())
+        label += QStringLiteral("\n\nОтчет займет около %1 страниц: перечни сценариев «не менее» повторяют в каждой "
+                                "строке все сценарии следующих строк. Параметр «Сокращенные перечни сценариев» "
+                                "(меню «Параметры») дает те же сведения на меньшем числе страниц.")
+                     .arg(pages);
+    shown.start(label, QStringLiteral("Вывод результатов в MWord"), ReportSteps(*object, results));
+    const bool saved = SaveReport(path, *object, PeopleAtRisk, results, &error, &shown, &cancelled);
     shown.finish();
     if (cancelled)
         return; // nothing was written

@@ -2,8 +2,9 @@
 // numbers of the same build the results window shows.
 
 #include "TestHome.h"
-#include "core/DataSourceFile.h"
+#include "batch/BatchExchange.h"
 #include "components/Form.h"
+#include "core/DataSourceFile.h"
 #include "core/Database.h"
 #include "core/DemoData.h"
 #include "core/ScenarioExchange.h"
@@ -12,7 +13,6 @@
 #include "gui/Scripted.h"
 #include "report/ResultsWorkbook.h"
 #include "risk/Kinds.h"
-#include "windows/results/BatchExchange.h"
 #include "windows/results/frmOutput.h"
 
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "../../report/DocumentLines.h"
 
 #include "TestHome.h"
+#include "batch/BatchReport.h"
 #include "components/Form.h"
 #include "core/CriteriaStore.h"
 #include "core/Database.h"
@@ -14,7 +15,6 @@
 #include "gui/Scripted.h"
 #include "report/ChartExport.h"
 #include "risk/Kinds.h"
-#include "windows/results/BatchReport.h"
 #include "windows/results/WordOutput.h"
 #include "windows/results/frmKriterii.h"
 #include "windows/results/frmOutput.h"
@@ -118,6 +118,7 @@ private Q_SLOTS:
     void cleanup();
     void batchReportEqualsTheWindowsReport();
     void reportMenuLogsAlsoWhenCancelled();
+    void reportLeavesTheTabsAndShowsRedrawnCharts();
     void exportButtonsSendTheChartAsRedrawn();
     void captionsAreThoseOfTheTabs();
     void batchPeople_data();
@@ -216,6 +217,58 @@ void tst_ReportWindows::reportMenuLogsAlsoWhenCancelled()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value("Date").toDateTime(), moment);
     QCOMPARE(output->SSTab1->currentIndex(), 2);
+}
+
+void tst_ReportWindows::reportLeavesTheTabsAndShowsRedrawnCharts()
+{
+    qint16 id = 0;
+    {
+        Connection c;
+        id = WriteDemoObject(c);
+    }
+    frmOutput* output = buildThroughWindows(id);
+    QVERIFY(output);
+    // The user redrew the light-injury polygon and stays on its page, the fatalities page left on its table.
+    output->SSTab2->setCurrentIndex(2);
+    output->SSTab4->setCurrentIndex(1);
+    output->SSTab1->setCurrentIndex(2);
+    output->OX1l_mn->setText("2");
+    output->OX2l_mn->setText("30");
+    output->Option24->setChecked(true); // linear X axis
+    output->Command12->click();
+    const QList<QTabWidget*> strips = {output->SSTab2, output->SSTab1, output->SSTab3,
+                                       output->SSTab4, output->SSTab5, output->SSTab1_ush};
+    QList<int> before;
+    int switches = 0;
+    for (QTabWidget* strip : strips) {
+        before << strip->currentIndex();
+        QObject::connect(strip, &QTabWidget::currentChanged, output, [&switches] { ++switches; });
+    }
+
+    QTemporaryDir dir;
+    testing::ScriptedMessages messages;
+    testing::ScriptedFileDialogs dialogs;
+    dialogs.answers << dir.filePath("Отчет.docx");
+    testing::RecordingDesktop desktop;
+    output->mnuWord->trigger();
+
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(switches, 0); // not even for a moment
+    QList<int> after;
+    for (QTabWidget* strip : strips)
+        after << strip->currentIndex();
+    QCOMPARE(after, before);
+
+    DocxReader reader;
+    QVERIFY2(reader.load(dir.filePath("Отчет.docx")), qPrintable(reader.errorString()));
+    const QList<QImage> shown = pictures(reader);
+    QCOMPARE(shown.size(), 10);
+    // In report order: fatalities, severe, light, sanitary, damage; each its F/n chart, then its polygon.
+    const QList<ctlChart*> charts = {output->ctlChart1,  output->ctlChart2,  output->ctlChart3, output->ctlChart5,
+                                     output->ctlChart6,  output->ctlChart12, output->ctlChart9, output->ctlChart13,
+                                     output->ctlChart1_ush, output->ctlChart2_ush};
+    for (int i = 0; i < charts.size(); ++i)
+        QVERIFY2(shown[i] == charts[i]->renderImage().convertToFormat(QImage::Format_RGB32), qPrintable(QString::number(i)));
 }
 
 void tst_ReportWindows::exportButtonsSendTheChartAsRedrawn()

@@ -1,11 +1,11 @@
 // The comparison window and the command line that draws the same chart without it.
 
 #include "TestHome.h"
+#include "batch/BatchCompare.h"
 #include "components/Form.h"
 #include "core/Shared.h"
 #include "gui/DocxReader.h"
 #include "gui/Scripted.h"
-#include "windows/results/BatchCompare.h"
 #include "windows/results/frmOutput.h"
 #include "windows/results/frmSravnenie.h"
 

@@ -1,15 +1,12 @@
-#include "windows/results/BatchReport.h"
+#include "batch/BatchReport.h"
 
-#include "components/Form.h"
 #include "core/DataSourceFile.h"
 #include "core/Database.h"
+#include "core/IndicatorRows.h"
 #include "core/ObjectStore.h"
 #include "core/Shared.h"
 #include "report/WordReport.h"
 #include "risk/Build.h"
-#include "windows/results/WordOutput.h"
-#include "windows/results/frmOutput.h"
-#include "windows/scenarios/FillIndicatorGrids.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -174,12 +171,9 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
                           QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(request.objectName));
 
         WriteReportLog(c, QDateTime::currentDateTime());
-        // Filled like after a build in the windows, but never shown.
-        frmOutput* output = forms().get<frmOutput>();
-        output->ShowBuild(result);
+        // The charts as a build sets them up in the results window.
         QString error;
-        const bool saved = SaveReport(request.outFile, *object, PeopleAtRisk, ResultsViewOf(*output), &error);
-        output->Unload();
+        const bool saved = SaveReport(request.outFile, *object, PeopleAtRisk, BuiltResultsView(result), &error);
         if (!saved)
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {
