@@ -16,6 +16,7 @@
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
 #include "core/ProgramFolder.h"
+#include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "risk/Build.h"
 
@@ -43,6 +44,7 @@ struct Case {
     int scenarios; // 0: the sample object
     int distinct;
     const char* format;
+    bool compact; // "Сокращенные перечни сценариев"
     double today; // seconds; < 0: not measured (see note)
     const char* todayNote;
     const char* goal;
@@ -51,14 +53,16 @@ struct Case {
 // "today": the program before the report rendered from the result, on this machine (Release, best of three;
 // single runs where one run takes minutes).
 const Case kCases[] = {
-    {"sample-docx", 0, 0, "docx", 0.39, "", "0.3"},
-    {"sample-pdf", 0, 0, "pdf", 0.49, "", "0.4"},
-    {"full300-docx", 300, 0, "docx", 3.08, "", "-"},
-    {"full300-pdf", 300, 0, "pdf", 28.2, "", "1.5x_docx"},
-    {"full1000-docx", 1000, 0, "docx", 15.0, "", "3"},
-    {"full1000-pdf", 1000, 0, "pdf", -1, "unfinished_after_30_min", "60"},
-    {"full5000-docx", 5000, 0, "docx", 71.8, "", "25_and_600_MB"}, // today's peak: 3319 MB
-    {"d30-5000-docx", 5000, 30, "docx", 3.83, "", "-"},
+    {"sample-docx", 0, 0, "docx", false, 0.39, "", "0.3"},
+    {"sample-pdf", 0, 0, "pdf", false, 0.49, "", "0.4"},
+    {"full300-docx", 300, 0, "docx", false, 3.08, "", "-"},
+    {"full300-pdf", 300, 0, "pdf", false, 28.2, "", "1.5x_docx"},
+    {"full1000-docx", 1000, 0, "docx", false, 15.0, "", "3"},
+    {"full1000-pdf", 1000, 0, "pdf", false, -1, "unfinished_after_30_min", "60"},
+    {"full5000-docx", 5000, 0, "docx", false, 71.8, "", "25_and_600_MB"}, // today's peak: 3319 MB
+    {"d30-5000-docx", 5000, 30, "docx", false, 3.83, "", "-"},
+    {"full5000-compact-docx", 5000, 0, "docx", true, -1, "new", "5"},
+    {"full5000-compact-pdf", 5000, 0, "pdf", true, -1, "new", "5"},
 };
 
 const Case* FindCase(const QString& name)
@@ -196,6 +200,7 @@ int RunCase(const Case& k)
         bench::AddSeededObject({id, name, k.scenarios, k.distinct, 20240601u, {true, true, true, true}, 250});
     }
 
+    SetCompactScenarioLists(k.compact, false);
     const QString out = home.filePath(QStringLiteral("Отчет.") + QLatin1String(k.format));
     double best = 1e300;
     double cpu = 0;

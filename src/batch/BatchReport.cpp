@@ -113,7 +113,7 @@ BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::op
     input.peopleText = QString::number(people);
     input.directBuild = true; // nobody to ask about a missing number of people
     for (int kind = 0; kind < 4; ++kind)
-        input.inputGridVisible[kind] = !ReadIndicatorGridRows(c, *id, kind, InitialSortPair()).isEmpty();
+        input.inputGridVisible[kind] = HasIndicatorGridRows(c, *id, kind);
     const EntryCheck check = CheckEntry(input);
     if (check.outcome != EntryCheck::Proceed) {
         b.failure = Failed(BatchReportNoData, check.message.text);

@@ -148,6 +148,64 @@ protected:
     }
 };
 
+// The bullets of a curve with many points, stamped: each shape is drawn once per quarter-pixel phase into a small
+// image by the same painting code and copied where it goes. Filling a thousand antialiased discs one by one takes
+// the raster engine a second; their stamps land within an eighth of a pixel of where the discs would fall.
+class BulletCurve : public QCPCurve {
+public:
+    using QCPCurve::QCPCurve;
+    static constexpr int drawnOneByOne = 64; // up to this many bullets are drawn as they are
+    static constexpr int phases = 4;
+
+protected:
+    void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& points,
+                         const QCPScatterStyle& style) const override
+    {
+        if (points.size() <= drawnOneByOne || style.shape() == QCPScatterStyle::ssPixmap) {
+            QCPCurve::drawScatterPlot(painter, points, style);
+            return;
+        }
+        // The hint moves the painter by half a pixel (QCPPainter's antialiasing shift): read the transform after it.
+        applyScattersAntialiasingHint(painter);
+        const QTransform t = painter->deviceTransform();
+        if (t.type() > QTransform::TxScale || !qFuzzyCompare(t.m11(), t.m22())) {
+            QCPCurve::drawScatterPlot(painter, points, style);
+            return;
+        }
+        const double scale = t.m11();
+        const int half = int(std::ceil((style.size() / 2 + style.pen().widthF() + 1) * scale)) + 2;
+        std::vector<QImage> stamps(phases * phases);
+        const auto stamp = [&](int fx, int fy) -> const QImage& {
+            QImage& image = stamps[size_t(fy * phases + fx)];
+            if (image.isNull()) {
+                image = QImage(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QCPPainter p(&image);
+                p.setModes(painter->modes());
+                p.setRenderHint(QPainter::Antialiasing, painter->antialiasing()); // without QCPPainter's shift
+                p.translate(half + (fx + 0.5) / phases, half + (fy + 0.5) / phases);
+                p.scale(scale, scale);
+                style.applyTo(&p, mPen);
+                style.drawShape(&p, QPointF(0, 0));
+            }
+            return image;
+        };
+        painter->save();
+        painter->resetTransform(); // the clip stays as it was set
+        for (const QPointF& point : points) {
+            if (qIsNaN(point.x()) || qIsNaN(point.y()))
+                continue;
+            const QPointF at = t.map(point);
+            const double x = std::floor(at.x());
+            const double y = std::floor(at.y());
+            const int fx = qBound(0, int((at.x() - x) * phases), phases - 1);
+            const int fy = qBound(0, int((at.y() - y) * phases), phases - 1);
+            painter->drawImage(QPointF(x - half, y - half), stamp(fx, fy));
+        }
+        painter->restore();
+    }
+};
+
 } // namespace
 
 ChartPlot::ChartPlot(QWidget* parent) : QCustomPlot(parent), m_tickerX(new ChartTicker), m_tickerY(new ChartTicker)
@@ -443,7 +501,7 @@ void ChartPlot::rebuildDrawing()
         const QPair<int, int> style(filled ? 11 : 0, b.colour);
         QCPCurve*& curve = bulletCurves[style];
         if (!curve) {
-            curve = new QCPCurve(xAxis, yAxis);
+            curve = new BulletCurve(xAxis, yAxis);
             curve->setLineStyle(QCPCurve::lsNone);
             const QColor colour = ChartDrawing::vbColor(b.colour);
             curve->setScatterStyle(

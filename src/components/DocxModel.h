@@ -114,6 +114,7 @@ struct DocxDocument {
     std::vector<DocxPicture> pictures;
     DocxRange range;
     std::map<QString, int> sequences; // the last number given to each caption sequence
+    bool encodePicturesAtOnce = true;
 
     // The document always ends with a paragraph: a table added at the end is followed by one.
     int lastIndex() const { return int(blocks.size()) - 1; }
@@ -126,8 +127,9 @@ struct DocxDocument {
 void docxAppendText(DocxParagraph* last, const QString& text, const std::function<DocxParagraph*()>& split,
                     qsizetype from = 0);
 
-// Starts encoding a pasted image as PNG on a thread of its own.
-std::shared_future<QByteArray> docxEncodePicture(const QImage& image);
+// Encoding a pasted image as PNG: started at once on a thread of its own, or (for a document that becomes a PDF,
+// which takes the image as it is) only when the bytes are asked for.
+std::shared_future<QByteArray> docxEncodePicture(const QImage& image, bool atOnce = true);
 // The PNG bytes of each picture (a pasted image waits for its encoding); empty where the encoding failed.
 std::vector<QByteArray> docxPictureBytes(const DocxDocument& document);
 

@@ -649,17 +649,18 @@ QuaZipNewInfo entryInfo(const QString& name)
 
 } // namespace
 
-std::shared_future<QByteArray> docxEncodePicture(const QImage& image)
+std::shared_future<QByteArray> docxEncodePicture(const QImage& image, bool atOnce)
 {
     // Light compression: a chart is mostly white and flat colour, which the fastest levels already pack well,
     // and the default level costs a quarter more time. (QImageWriter's quality: 100 stores.)
-    return std::async(std::launch::async, [image] {
-               constexpr int kQuality = 80;
-               QByteArray png;
-               QBuffer buffer(&png);
-               buffer.open(QIODevice::WriteOnly);
-               return image.save(&buffer, "PNG", kQuality) ? png : QByteArray();
-           })
+    return std::async(atOnce ? std::launch::async : std::launch::deferred,
+                      [image] {
+                          constexpr int kQuality = 80;
+                          QByteArray png;
+                          QBuffer buffer(&png);
+                          buffer.open(QIODevice::WriteOnly);
+                          return image.save(&buffer, "PNG", kQuality) ? png : QByteArray();
+                      })
         .share();
 }
 

@@ -112,6 +112,11 @@ void DocxWriter::setBottomMargin(double points)
     m_document->page.bottomTwips = std::max(0, docxTwipsFromPoints(points));
 }
 
+void DocxWriter::setPdfExpected(bool pdf)
+{
+    m_document->encodePicturesAtOnce = !pdf;
+}
+
 void DocxWriter::setOrientation(Orientation orientation)
 {
     m_document->page.landscape = orientation == Orientation::Landscape;
@@ -257,7 +262,7 @@ bool DocxWriter::addPicture(const QByteArray& png, const QImage& image)
     picture.png = png;
     if (png.isEmpty()) {
         picture.image = image;
-        picture.encoding = docxEncodePicture(image);
+        picture.encoding = docxEncodePicture(image, m_document->encodePicturesAtOnce);
     }
     picture.pixels = image.size();
     picture.naturalWidthEmu = std::llround(image.width() * 914400.0 / dotsPerInch(image.dotsPerMeterX()));

@@ -32,6 +32,9 @@ public:
     void setTopMargin(double points);
     void setBottomMargin(double points);
     void setOrientation(Orientation orientation);
+    // The document will be saved as PDF: pictures pasted from now on are not encoded as PNG unless a .docx is
+    // asked for after all.
+    void setPdfExpected(bool pdf);
 
     // R = the range of the document's last paragraph; with a size, that paragraph's font size is set as well.
     void newBlock();

@@ -11,6 +11,7 @@
 #include "report/ResultsCharts.h"
 #include "risk/Contributions.h"
 
+#include <QFileInfo>
 #include <QSqlDriver>
 
 #include <array>
@@ -362,39 +363,63 @@ int ReportSteps(const ReportObject& object, const ResultsView& results)
 
 int EstimatedReportPages(const ReportObject& object, const ResultsView& results)
 {
-    // A 10-point line of Times takes 11.5 pt and holds about one character per 4.5 pt of the column's width; a page
-    // of text is 757 pt high and 510 pt wide. Each kind adds about three pages of captions and charts.
-    constexpr double line = 11.5;
-    constexpr double perCharacter = 4.5;
+    // As the PDF lays tables out: a 10-point line takes 11.8 pt, a row 13.3 pt more for its rules and the room
+    // around its text; a cell's text is 12.5 pt narrower than its column, and names with their commas take about
+    // 5.6 pt a character once lines break between them. A page holds 757 pt of text 510 pt wide, and a row that
+    // does not fit in what is left of a page starts the next one, under the table's heading row again. Each kind
+    // adds about two pages of captions and charts.
+    constexpr double line = 11.8;
+    constexpr double rowRules = 13.3;
+    constexpr double padding = 12.5;
+    constexpr double perCharacter = 5.6;
     constexpr double pageHeight = 757;
     constexpr double textWidth = 510;
-    const auto rowHeight = [&](const auto& widths, const auto& lengthOf) {
+    double pages = 1;
+    double used = 0;
+    double heading = 0; // of the table being laid out
+    const auto place = [&](double height) {
+        if (used + height > pageHeight && height <= pageHeight) {
+            pages += 1;
+            used = heading;
+        }
+        used += height;
+        for (; used > pageHeight; used -= pageHeight - heading)
+            pages += 1;
+    };
+    const auto row = [&](const auto& widths, const auto& lengthOf) {
         const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
         double lines = 1;
         for (size_t c = 0; c < widths.size(); ++c) {
-            const double characters = std::max(1.0, (textWidth * widths[c] / total - 4) / perCharacter);
+            const double characters = std::max(1.0, (textWidth * widths[c] / total - padding) / perCharacter);
             lines = std::max(lines, std::ceil(double(lengthOf(int(c))) / characters));
         }
-        return lines * line + 4;
+        place(lines * line + rowRules);
+        return lines * line + rowRules;
     };
-    double height = 0;
     const std::array<int, 3> scenarioWidths{900, 2000, 4500};
     for (const ReportScenario& s : object.scenarios)
-        height += rowHeight(scenarioWidths, [&](int c) { return c == 1 ? s.name.size() : c == 2 ? s.opis.size() : 4; });
+        row(scenarioWidths, [&](int c) { return c == 1 ? s.name.size() : c == 2 ? s.opis.size() : 4; });
     const bool compact = CompactScenarioLists();
     for (int section = 0; section < kSectionCount; ++section) {
         if (!results.build.pageAvailable[size_t(section)])
             continue;
         const KindResult& r = results.build.kinds[size_t(KindOfPage(section))];
         const ResultTable& t = r.table;
-        for (int row = 0; row < t.rowCount(); ++row)
-            height += rowHeight(t.columnWidths, [&](int c) {
-                // A short list: the names with exactly the value and a reference of about 30 characters.
-                return compact && c == 3 && row > 0 ? t.textLength(row, 1) + 30 : t.textLength(row, c);
+        for (int i = 0; i < t.rowCount(); ++i) {
+            const double height = row(t.columnWidths, [&](int c) {
+                // A short list: the names with exactly the value and a reference of about 35 characters.
+                return compact && c == 3 && i > 0 ? t.textLength(i, 1) + 35 : t.textLength(i, c);
             });
-        height += double(r.contributions.rows.size() + 2) * (line + 4) + 2 * pageHeight;
+            if (i == 0)
+                heading = height;
+        }
+        heading = 0;
+        for (qsizetype i = 0; i < r.contributions.rows.size() + 2; ++i)
+            place(line + rowRules);
+        pages += 2;
+        used = 0;
     }
-    return int(std::ceil(1 + height / pageHeight)) + kSectionCount;
+    return int(std::ceil(pages));
 }
 
 bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& results,
@@ -441,6 +466,7 @@ bool SaveReport(const QString& path, const ReportObject& object, qint16 peopleAt
     if (cancelled)
         *cancelled = false;
     DocxWriter document;
+    document.setPdfExpected(QFileInfo(path).suffix().compare(u"pdf", Qt::CaseInsensitive) == 0);
     if (!WriteReport(document, object, peopleAtRisk, results, progress)) {
         if (cancelled)
             *cancelled = true;

@@ -516,6 +516,17 @@ void tst_WordReport::longReportSuggestsShortLists()
     QCOMPARE(progress.labels.size(), 1);
     QCOMPARE(progress.labels[0].contains(QStringLiteral("«Сокращенные перечни сценариев» (меню «Параметры»)")),
              suggested);
+    // The estimate is within a fifth of the pages the PDF takes.
+    const ReportObject object = *ReadReportObject(c, 1);
+    const QString pdf = QDir(m_home->path()).filePath(QStringLiteral("Отчет.pdf"));
+    QString error;
+    QVERIFY2(SaveReport(pdf, object, 250, results, &error), qPrintable(error));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const int pages = int(bytes.count("/Type /Page\n")) + int(bytes.count("/Type /Page\r"));
+    const int estimated = EstimatedReportPages(object, results);
+    QVERIFY2(qAbs(estimated - pages) <= pages / 10, qPrintable(QStringLiteral("%1 of %2").arg(estimated).arg(pages)));
 }
 
 void tst_WordReport::failures_data()

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The reports the references were made from, written by a given program: the sample object (with two criterion
-# lines) and the seeded objects of seed_demo --test-objects, each as .docx and PDF (the 1000-scenario object as
+# The reports the references were made from, written by a given program: the sample object (as it is and with two
+# criterion lines) and the seeded objects of seed_demo --test-objects, each as .docx and PDF (the 1000-scenario object as
 # .docx only, for its pictures). Usage: make-references.sh ZARNEL SEED_DEMO OUTPUT_FOLDER
 # tst_ReportReference turns them into the reference texts and pictures of this folder when
 # ZARNEL_REPORT_REFERENCES=OUTPUT_FOLDER is set.
@@ -22,7 +22,8 @@ report() { # name file criteria formats...
         fi
     done
 }
-report 'Склад сжиженных углеводородных газов "Северный"' sample \
+report 'Склад сжиженных углеводородных газов "Северный"' sample '' docx pdf
+report 'Склад сжиженных углеводородных газов "Северный"' sample-criteria \
     'Нидерланды (ориентировочное значение);Великобритания (R2P2, N = 50)' docx pdf
 report 'Случайный объект 1' random1 '' docx pdf
 report 'Случайный объект 2' random2 'Дания' docx pdf
