@@ -52,7 +52,13 @@ public:
           m_width(width)
     {
         QString text;
-        QList<QTextLayout::FormatRange> formats;
+        struct Span {
+            int start, length;
+            const DocxRunFormat* format;
+        };
+        std::vector<Span> spans;
+        const DocxRunFormat* single = nullptr; // the format of every run, when they share one
+        bool mixed = false;
         for (size_t r = firstRun; r < endRun; ++r) {
             const DocxRun& run = p.runs[r];
             if (run.kind == DocxRun::Kind::Picture) {
@@ -62,26 +68,39 @@ public:
             }
             if (run.kind != DocxRun::Kind::Text && run.kind != DocxRun::Kind::Field)
                 continue;
-            QTextLayout::FormatRange range;
-            range.start = int(text.size());
+            const int start = int(text.size());
             text += run.view();
-            range.length = int(text.size()) - range.start;
-            range.format.setFont(FontOf(run.format));
-            formats.append(range);
+            spans.push_back({start, int(text.size()) - start, &run.format});
+            if (single && (single->sizePt != run.format.sizePt || single->bold != run.format.bold))
+                mixed = true;
+            single = &run.format;
         }
-        text.replace(QLatin1Char('\v'), QChar::LineSeparator);
-        const QFont mark = FontOf(p.mark);
-        const QFontMetricsF metrics(mark, device);
-        m_descent = metrics.descent();
-        m_ascent = metrics.ascent();
+        if (text.contains(QLatin1Char('\v')))
+            text.replace(QLatin1Char('\v'), QChar::LineSeparator);
+        if (!m_pictures.empty()) {
+            const QFontMetricsF metrics(FontOf(p.mark), device);
+            m_descent = metrics.descent();
+            m_ascent = metrics.ascent();
+        }
 
         if (!m_pictures.empty() && text.isEmpty())
             return;
-        m_layout = std::make_unique<QTextLayout>(text, mark, device);
+        // Text of one format is laid out in that font, without format ranges (most cells).
+        m_layout = std::make_unique<QTextLayout>(text, single && !mixed ? FontOf(*single) : FontOf(p.mark), device);
         QTextOption option(m_alignment);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_layout->setTextOption(option);
-        m_layout->setFormats(formats);
+        if (mixed) {
+            QList<QTextLayout::FormatRange> formats;
+            for (const Span& span : spans) {
+                QTextLayout::FormatRange range;
+                range.start = span.start;
+                range.length = span.length;
+                range.format.setFont(FontOf(*span.format));
+                formats.append(range);
+            }
+            m_layout->setFormats(formats);
+        }
         m_layout->setCacheEnabled(true);
         m_layout->beginLayout();
         double y = 0;
