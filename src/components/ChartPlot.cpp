@@ -301,15 +301,38 @@ ChartPlot::PlotFonts ChartPlot::PictureFonts(const PlotFonts& screen)
     return {serif(screen.ticks, 13), serif(screen.titles, 15), serif(screen.legend, 13)};
 }
 
-QImage ChartPlot::picture(double widthCm, int dpi)
+namespace {
+
+struct PictureLayout {
+    int width = 0; // at 96 logical pixels per inch
+    int height = 0;
+    int dpi = 300;
+};
+
+PictureLayout LayoutOf(double widthCm, int dpi)
 {
     if (!(widthCm > 0.5 && widthCm < 100))
         widthCm = 15.0;
-    dpi = qBound(24, dpi, 1200);
+    const int width = qRound(widthCm / 2.54 * 96);
+    return {width, qRound(width * 0.75), qBound(24, dpi, 1200)};
+}
+
+} // namespace
+
+QSize ChartPlot::PictureSize(double widthCm, int dpi)
+{
+    const PictureLayout l = LayoutOf(widthCm, dpi);
+    return {qRound(l.dpi / 96.0 * l.width), qRound(l.dpi / 96.0 * l.height)};
+}
+
+QImage ChartPlot::picture(double widthCm, int dpiAsked)
+{
     // Laid out at screen size (96 logical pixels per inch) and scaled up, so the picture's fonts and pens keep
     // the proportions of the chart on screen.
-    const int width = qRound(widthCm / 2.54 * 96);
-    const int height = qRound(width * 0.75);
+    const PictureLayout l = LayoutOf(widthCm, dpiAsked);
+    const int width = l.width;
+    const int height = l.height;
+    const int dpi = l.dpi;
     // The picture's text in the documents' serif face, at the sizes of small print beside 12 pt body text
     // (a logical pixel is 3/4 pt in the document).
     const PlotFonts onScreen = plotFonts();

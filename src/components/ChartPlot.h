@@ -41,6 +41,8 @@ public:
     // pens at their on-screen size relative to the picture, in the documents' serif face; the image carries its
     // resolution. The plot keeps the picture's layout until it is replotted.
     QImage picture(double widthCm = 15.0, int dpi = 300);
+    // The size in pixels of such a picture.
+    static QSize PictureSize(double widthCm = 15.0, int dpi = 300);
 
 protected:
     void updateLayout() override;

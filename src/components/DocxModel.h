@@ -76,7 +76,8 @@ using DocxBlock = std::variant<DocxParagraph, DocxTableData>;
 
 struct DocxPicture {
     QByteArray png; // empty when the picture came as an image: then it is being encoded
-    QImage image;   // the picture as pasted, when it came as an image
+    // The picture as pasted, when it came as an image; a picture pasted while still being drawn comes when drawn.
+    std::shared_future<QImage> image;
     std::shared_future<QByteArray> encoding; // its PNG bytes, encoded beside the work that follows the paste
     QSize pixels;
     qint64 naturalWidthEmu = 0;
@@ -129,7 +130,7 @@ void docxAppendText(DocxParagraph* last, const QString& text, const std::functio
 
 // Encoding a pasted image as PNG: started at once on a thread of its own, or (for a document that becomes a PDF,
 // which takes the image as it is) only when the bytes are asked for.
-std::shared_future<QByteArray> docxEncodePicture(const QImage& image, bool atOnce = true);
+std::shared_future<QByteArray> docxEncodePicture(const std::shared_future<QImage>& image, bool atOnce = true);
 // The PNG bytes of each picture (a pasted image waits for its encoding); empty where the encoding failed.
 std::vector<QByteArray> docxPictureBytes(const DocxDocument& document);
 

@@ -649,7 +649,7 @@ QuaZipNewInfo entryInfo(const QString& name)
 
 } // namespace
 
-std::shared_future<QByteArray> docxEncodePicture(const QImage& image, bool atOnce)
+std::shared_future<QByteArray> docxEncodePicture(const std::shared_future<QImage>& image, bool atOnce)
 {
     // Light compression: a chart is mostly white and flat colour, which the fastest levels already pack well,
     // and the default level costs a quarter more time. (QImageWriter's quality: 100 stores.)
@@ -659,7 +659,7 @@ std::shared_future<QByteArray> docxEncodePicture(const QImage& image, bool atOnc
                           QByteArray png;
                           QBuffer buffer(&png);
                           buffer.open(QIODevice::WriteOnly);
-                          return image.save(&buffer, "PNG", kQuality) ? png : QByteArray();
+                          return image.get().save(&buffer, "PNG", kQuality) ? png : QByteArray();
                       })
         .share();
 }

@@ -138,8 +138,8 @@ public:
             const double baseline = top + std::max(size.height(), m_ascent);
             const DocxPicture& picture = *m_pictures[size_t(i)];
             const QRectF target(left, baseline - size.height(), size.width(), size.height());
-            if (!picture.image.isNull())
-                painter.drawImage(target, picture.image);
+            if (picture.image.valid())
+                painter.drawImage(target, picture.image.get());
             else
                 painter.drawImage(target, QImage::fromData(picture.png, "PNG"));
             return;

@@ -11,11 +11,12 @@
 #include "report/ResultsCharts.h"
 #include "risk/Contributions.h"
 
-#include <QFileInfo>
 #include <QSqlDriver>
 
 #include <array>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <numeric>
 #include <vector>
 
@@ -108,20 +109,77 @@ template <std::size_t N> DocxTable AddResultsTable(DocxWriter& w, int rows, cons
 }
 
 // What the report's charts are drawn from, and the plot that draws them.
-struct Charts {
-    const ResultsView& results;
-    ChartPictures pictures;
-};
-
-// The chart drawn from the results into R, 425.2 pt wide.
-void PasteChart(DocxWriter& w, Charts& charts, int chart)
-{
-    const QImage picture = charts.pictures.render(ResultsChartDrawing(charts.results, chart));
-    if (w.pastePicture(picture)) {
-        w.setFirstInlinePictureWidth(425.2);
-        w.setKeepWithNext(true); // the caption follows on the same page
+// The report's charts: drawn where they are pasted, or (SaveReport) pasted as pictures still to be drawn and drawn
+// after the text while the document is being written out. Each counts as kChartSteps of the progress.
+class Charts {
+public:
+    Charts(const ResultsView& results, ReportProgress& progress, bool later)
+        : m_results(results), m_progress(progress), m_later(later)
+    {
     }
-}
+    Charts(const Charts&) = delete;
+    Charts& operator=(const Charts&) = delete;
+    // No reader of the document waits for a picture that will never come.
+    ~Charts() { finish(); }
+
+    // The chart into R, 425.2 pt wide. False when the user cancelled.
+    bool paste(DocxWriter& w, int chart)
+    {
+        bool pasted = false;
+        if (m_later) {
+            m_waiting.push_back({chart, {}});
+            pasted = w.pastePicture(m_waiting.back().promise.get_future().share(), ChartPlot::PictureSize(),
+                                    qRound(300 / 0.0254));
+        } else {
+            pasted = w.pastePicture(draw(chart));
+        }
+        if (pasted) {
+            w.setFirstInlinePictureWidth(425.2);
+            w.setKeepWithNext(true); // the caption follows on the same page
+        }
+        return m_later || m_progress.step(kChartSteps);
+    }
+
+    const ResultsView& results() const { return m_results; }
+
+    // Draws the pictures waiting, in document order. After a cancel the rest stay empty; false then.
+    bool drawWaiting()
+    {
+        bool going = true;
+        for (Waiting& w : m_waiting) {
+            if (w.drawn)
+                continue;
+            w.promise.set_value(going ? draw(w.chart) : QImage());
+            w.drawn = true;
+            going = going && m_progress.step(kChartSteps);
+        }
+        return going;
+    }
+
+private:
+    struct Waiting {
+        int chart;
+        std::promise<QImage> promise;
+        bool drawn = false;
+    };
+
+    QImage draw(int chart) { return m_pictures.render(ResultsChartDrawing(m_results, chart)); }
+
+    void finish()
+    {
+        for (Waiting& w : m_waiting)
+            if (!w.drawn) {
+                w.promise.set_value(QImage());
+                w.drawn = true;
+            }
+    }
+
+    const ResultsView& m_results;
+    ReportProgress& m_progress;
+    bool m_later;
+    ChartPictures m_pictures;
+    std::deque<Waiting> m_waiting; // promises stay where they are as more come
+};
 
 bool WriteScenarioTable(DocxWriter& w, const ReportObject& object, ReportProgress& progress)
 {
@@ -205,7 +263,7 @@ bool WriteIndicatorTable(DocxWriter& w, const KindResult& r, bool fitToWindow, R
 bool WriteSection(DocxWriter& w, int section, Charts& charts, ReportProgress& progress)
 {
     const SectionTexts& texts = kSections[size_t(section)];
-    const BuildResult& build = charts.results.build;
+    const BuildResult& build = charts.results().build;
     const KindResult& r = build.kinds[size_t(KindOfPage(section))];
     const KindInfo info = KindInfoOf(r.kind);
     const bool isDamage = section == Damage;
@@ -275,8 +333,7 @@ bool WriteSection(DocxWriter& w, int section, Charts& charts, ReportProgress& pr
     // First figure: the F/n (F/G) chart.
     w.newBlock();
     w.centre();
-    PasteChart(w, charts, info.stepChart);
-    if (!progress.step(kChartSteps))
+    if (!charts.paste(w, info.stepChart))
         return false;
 
     w.newBlock(12);
@@ -300,8 +357,7 @@ bool WriteSection(DocxWriter& w, int section, Charts& charts, ReportProgress& pr
     // Second figure: the polygon.
     w.newBlock();
     w.centre();
-    PasteChart(w, charts, info.polygonChart);
-    if (!progress.step(kChartSteps))
+    if (!charts.paste(w, info.polygonChart))
         return false;
 
     w.newBlock(12);
@@ -422,10 +478,11 @@ int EstimatedReportPages(const ReportObject& object, const ResultsView& results)
     return int(std::ceil(pages));
 }
 
-bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& results,
-                 IProgress* progressService)
+namespace {
+
+bool WriteReportWith(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk, Charts& charts,
+                     ReportProgress& progress)
 {
-    ReportProgress progress(progressService);
     w.setMargins(42.6);
     w.setOrientation(DocxWriter::Orientation::Portrait);
 
@@ -453,11 +510,20 @@ bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk,
     w.left();
     w.boldOff();
 
-    Charts charts{results, {}};
     for (int section = Fatalities; section <= Damage; ++section)
         if (!WriteSection(w, section, charts, progress))
             return false;
     return true;
+}
+
+} // namespace
+
+bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& results,
+                 IProgress* progressService)
+{
+    ReportProgress progress(progressService);
+    Charts charts(results, progress, false);
+    return WriteReportWith(w, object, peopleAtRisk, charts, progress);
 }
 
 bool SaveReport(const QString& path, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& results,
@@ -466,13 +532,32 @@ bool SaveReport(const QString& path, const ReportObject& object, qint16 peopleAt
     if (cancelled)
         *cancelled = false;
     DocxWriter document;
-    document.setPdfExpected(QFileInfo(path).suffix().compare(u"pdf", Qt::CaseInsensitive) == 0);
-    if (!WriteReport(document, object, peopleAtRisk, results, progress)) {
+    document.setPdfExpected(DocxWriter::isPdfPath(path));
+    ReportProgress steps(progress);
+    Charts charts(results, steps, true);
+    if (!WriteReportWith(document, object, peopleAtRisk, charts, steps)) {
         if (cancelled)
             *cancelled = true;
         return false;
     }
-    return document.save(path, error);
+    // The document is written out on a thread of its own while its charts are drawn here (the chart control is a
+    // widget), each picture taken by the writer as soon as it is drawn.
+    QString writeError;
+    std::future<QByteArray> bytes =
+        std::async(std::launch::async, [&document, &path, &writeError] { return document.toFile(path, &writeError); });
+    const bool drawn = charts.drawWaiting();
+    const QByteArray file = bytes.get();
+    if (!drawn) {
+        if (cancelled)
+            *cancelled = true;
+        return false;
+    }
+    if (file.isEmpty()) {
+        if (error)
+            *error = writeError;
+        return false;
+    }
+    return DocxWriter::saveBytes(path, file, error);
 }
 
 void ExportReportToWord(const ResultsView& results)
