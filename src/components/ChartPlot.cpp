@@ -478,6 +478,8 @@ void ChartPlot::thinCurves()
     QVector<double> keys;
     QVector<double> values;
     for (const ShownCurve& shown : std::as_const(m_shownCurves)) {
+        if (!shown.plottable)
+            continue;
         thinned(shown.points, column, keys, values);
         shown.plottable->setData(keys, values); // index order, not X order: steps go back and repeat X
     }

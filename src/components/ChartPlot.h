@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QSharedPointer>
 
 #include <qcustomplot.h>
@@ -78,8 +79,8 @@ private:
     double m_deviceScale = 1;
     // The curves as drawn, each with the plottable that shows its thinned vertices.
     struct ShownCurve {
-        QCPCurve* plottable = nullptr;
-        QVector<QPointF> points; // the finite ones
+        QPointer<QCPCurve> plottable; // gone when someone else removed it from the plot
+        QVector<QPointF> points;      // the finite ones
     };
     QVector<ShownCurve> m_shownCurves;
 };

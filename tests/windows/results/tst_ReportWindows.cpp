@@ -132,7 +132,8 @@ private Q_SLOTS:
     void batchCriteria_data();
     void batchCriteria();
     void contributionsInWindowAndReport();
-    void captionChoiceFromTheMenu();
+    void documentChoicesFromTheMenu_data();
+    void documentChoicesFromTheMenu();
     void libreOfficeRendersTheDemoReport();
 
 private:
@@ -674,35 +675,52 @@ void tst_ReportWindows::contributionsInWindowAndReport()
 
 // «Параметры» → «Номера подписей вручную»: the report's captions follow the tick, which is kept in the program
 // folder for the next start.
-void tst_ReportWindows::captionChoiceFromTheMenu()
+void tst_ReportWindows::documentChoicesFromTheMenu_data()
 {
-    testing::object("Склад", 100).scenario("С1", 1e-4, "Утечка").kills(1);
+    QTest::addColumn<bool>("shortLists"); // else the captions' numbering
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("usual");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("numbers of captions by hand")
+        << false << "report/manualCaptionNumbers" << "Таблица 1 – Аварийные сценарии на объекте Склад"
+        << "Таблица ___ - Аварийные сценарии на объекте Склад";
+    QTest::newRow("short lists of scenarios")
+        << true << "report/compactScenarioLists" << "С1, С2" << "С1 и сценарии с n ≥ 3 (строки ниже)";
+}
+
+void tst_ReportWindows::documentChoicesFromTheMenu()
+{
+    QFETCH(bool, shortLists);
+    QFETCH(QString, key);
+    testing::object("Склад", 100).scenario("С1", 1e-4, "Утечка").kills(1).scenario("С2", 1e-5, "Взрыв").kills(3);
     frmOutput* output = forms().get<frmOutput>();
-    const auto firstCaption = [] {
+    QAction* option = shortLists ? output->mnuPerechni : output->mnuPodpisi;
+    // What the option changes: the first caption, or the at-least list of the fatalities table's first row.
+    const auto shown = [shortLists] {
         QTemporaryDir dir;
         const QString file = dir.filePath("отчет.docx");
         if (RunBatchReport({"Склад", file, std::nullopt}).exitCode != 0)
             return QString();
         DocxReader reader;
-        return reader.load(file) ? reader.paragraphTexts().value(2) : QString();
+        if (!reader.load(file))
+            return QString();
+        return shortLists ? reader.tables().value(1).cellText(2, 4) : reader.paragraphTexts().value(2);
     };
-    const auto kept = [] {
-        return QSettings(ProgramFile("zarnel.ini"), QSettings::IniFormat).value("report/manualCaptionNumbers");
-    };
+    const auto kept = [&key] { return QSettings(ProgramFile("zarnel.ini"), QSettings::IniFormat).value(key); };
 
     emit output->mnuParametry->aboutToShow();
-    QVERIFY(!output->mnuPodpisi->isChecked());
-    QCOMPARE(firstCaption(), "Таблица 1 – Аварийные сценарии на объекте Склад");
+    QVERIFY(!option->isChecked());
+    QTEST(shown(), "usual");
 
-    output->mnuPodpisi->trigger();
+    option->trigger();
     QCOMPARE(kept(), QVariant(true));
-    QCOMPARE(firstCaption(), "Таблица ___ - Аварийные сценарии на объекте Склад");
+    QTEST(shown(), "chosen");
     emit output->mnuParametry->aboutToShow();
-    QVERIFY(output->mnuPodpisi->isChecked());
+    QVERIFY(option->isChecked());
 
-    output->mnuPodpisi->trigger();
+    option->trigger();
     QCOMPARE(kept(), QVariant(false));
-    QCOMPARE(firstCaption(), "Таблица 1 – Аварийные сценарии на объекте Склад");
+    QTEST(shown(), "usual");
 }
 
 QTEST_MAIN(tst_ReportWindows)
