@@ -11,6 +11,9 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
 #include <memory>
 #include <numeric>
 
@@ -41,16 +44,93 @@ QFont FontOf(const DocxRunFormat& f)
     return font;
 }
 
+// Lines of long texts laid out one at a time and kept for the document. A table's at-least lists are tails of one
+// list, and greedy line breaking of a tail goes on from each line's end as it would for the tail starting there:
+// each line is laid out once for the whole table instead of once for every row that shows it.
+class LineCache {
+public:
+    struct Line {
+        std::unique_ptr<QTextLayout> layout; // its first line
+        qsizetype next = 0;                  // where the next line starts
+        double height = 0;
+    };
+
+    // The lines of text from `from` on at `width`; empty when the text holds tabs or line breaks, which this does
+    // not lay out.
+    std::vector<const Line*> lines(const QString& text, qsizetype from, double width, const QFont& font,
+                                   QPaintDevice* device)
+    {
+        std::vector<const Line*> lines;
+        for (qsizetype at = from; at < text.size();) {
+            const Key key{text.constData(), at, qRound(width * 64), font.pointSizeF(), font.bold()};
+            auto found = m_lines.find(key);
+            if (found == m_lines.end()) {
+                std::optional<Line> line = lay(text, at, width, font, device);
+                if (!line)
+                    return {};
+                found = m_lines.emplace(key, std::move(*line)).first;
+            }
+            lines.push_back(&found->second);
+            at = found->second.next;
+        }
+        return lines;
+    }
+
+private:
+    using Key = std::tuple<const QChar*, qsizetype, int, double, bool>;
+
+    static std::optional<Line> lay(const QString& text, qsizetype at, double width, const QFont& font,
+                                   QPaintDevice* device)
+    {
+        // A few lines' worth is enough to break the first one where the whole text would.
+        constexpr qsizetype kEnough = 512;
+        for (qsizetype take = std::min(kEnough, text.size() - at);; take = text.size() - at) {
+            const QStringView part = QStringView(text).sliced(at, take);
+            if (part.contains(u'\t') || part.contains(u'\v'))
+                return std::nullopt;
+            Line line;
+            line.layout = std::make_unique<QTextLayout>(part.toString(), font, device);
+            QTextOption option(Qt::AlignLeft);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            line.layout->setTextOption(option);
+            line.layout->setCacheEnabled(true);
+            line.layout->beginLayout();
+            QTextLine first = line.layout->createLine();
+            first.setLeadingIncluded(true);
+            first.setLineWidth(width);
+            first.setPosition(QPointF(0, 0));
+            line.layout->endLayout();
+            const qsizetype length = std::max(first.textLength(), 1);
+            if (at + take < text.size() && length > take - 64)
+                continue; // the line may want more than was taken
+            line.next = at + length;
+            line.height = first.height();
+            return line;
+        }
+    }
+
+    std::map<Key, Line> m_lines;
+};
+
 // One paragraph (or the part of one between page breaks) laid out at a width: its lines, or a picture. The
 // lines go down the page one by one; a picture is one line as high as the picture, on the text's baseline.
 class LaidParagraph {
 public:
     // In a table cell the text stands at the left, as the PDF has always shown it.
+    // A cell's long text of one run takes its lines from the cache.
     LaidParagraph(const DocxParagraph& p, size_t firstRun, size_t endRun, const DocxDocument& document, double width,
-                  QPaintDevice* device, bool inCell = false)
+                  QPaintDevice* device, bool inCell = false, LineCache* cache = nullptr)
         : m_alignment(p.alignment == DocxAlignment::Centre && !inCell ? Qt::AlignHCenter : Qt::AlignLeft),
           m_width(width)
     {
+        constexpr qsizetype kLong = 200;
+        if (cache && endRun == firstRun + 1 && p.runs[firstRun].kind == DocxRun::Kind::Text &&
+            p.runs[firstRun].view().size() > kLong) {
+            const DocxRun& run = p.runs[firstRun];
+            m_cached = cache->lines(run.text, run.from, width, FontOf(run.format), device);
+            if (!m_cached.empty())
+                return;
+        }
         QString text;
         struct Span {
             int start, length;
@@ -114,11 +194,16 @@ public:
     }
 
     // Pictures first (as alone in their paragraph, as the documents have them), then text lines.
-    int lineCount() const { return int(m_pictures.size()) + (m_layout ? m_layout->lineCount() : 0); }
+    int lineCount() const
+    {
+        return int(m_pictures.size()) + int(m_cached.size()) + (m_layout ? m_layout->lineCount() : 0);
+    }
     double lineHeight(int i) const
     {
         if (i < int(m_pictures.size()))
             return std::max(pictureSize(i).height(), m_ascent) + m_descent;
+        if (!m_cached.empty())
+            return m_cached[size_t(i)]->height;
         return m_layout->lineAt(i - int(m_pictures.size())).height();
     }
     double height() const
@@ -144,6 +229,10 @@ public:
                 painter.drawImage(target, QImage::fromData(picture.png, "PNG"));
             return;
         }
+        if (!m_cached.empty()) {
+            m_cached[size_t(i)]->layout->lineAt(0).draw(&painter, QPointF(x, top));
+            return;
+        }
         const QTextLine line = m_layout->lineAt(i - int(m_pictures.size()));
         line.draw(&painter, QPointF(x, top - line.y()));
     }
@@ -162,6 +251,7 @@ private:
     double m_descent = 0;
     std::vector<const DocxPicture*> m_pictures;
     std::unique_ptr<QTextLayout> m_layout;
+    std::vector<const LineCache::Line*> m_cached;
 };
 
 // A table row around text of this height, in whole device pixels as the rules fall on them.
@@ -198,7 +288,7 @@ std::vector<Piece> PiecesOf(const DocxParagraph& p)
 class LaidRow {
 public:
     LaidRow(const DocxTableData& t, int row, const std::vector<double>& columns, const DocxDocument& document,
-            QPaintDevice* device)
+            QPaintDevice* device, LineCache* cache = nullptr)
     {
         for (int c = 0; c < t.columns; ++c) {
             Cell cell;
@@ -206,7 +296,7 @@ public:
             for (const DocxParagraph& p : t.cell(row, c))
                 for (const Piece& piece : PiecesOf(p))
                     cell.paragraphs.push_back(std::make_unique<LaidParagraph>(p, piece.firstRun, piece.endRun, document,
-                                                                              width, device, true));
+                                                                              width, device, true, cache));
             for (const auto& p : cell.paragraphs)
                 for (int i = 0; i < p->lineCount(); ++i)
                     cell.lines.push_back(p->lineHeight(i));
@@ -431,7 +521,7 @@ private:
 
         bool first = true;
         for (int r = headings; r < t.rows; ++r) {
-            const LaidRow row(t, r, columns, m_docx, &m_writer);
+            const LaidRow row(t, r, columns, m_docx, &m_writer, &m_lines);
             const double need = row.closedHeight() + (first ? headingHeight + kAboveTable : 0);
             // A row that fits on a page is not cut in two: it starts the next page, under the heading again.
             if (m_y > 0 && need > room() && need <= m_page.height()) {
@@ -466,6 +556,7 @@ private:
     QPainter& m_painter;
     QSizeF m_page;
     double m_y = 0;
+    LineCache m_lines;
 };
 
 } // namespace
