@@ -25,7 +25,8 @@
 
 // A line drawn over the chart's own drawing and named in its legend: a criterion line (dashed; one point is a
 // square marker) or a compared variant's curve (solid; one point is a disc). Further kinds of layer (a shaded band
-// between two curves, a mean curve) take their place here beside these.
+// between two curves, a mean curve) take their place here beside these, and ChartPlot::addLayer draws them on
+// screen and in the documents alike.
 struct ChartLayer {
     QString name;
     QColor colour;

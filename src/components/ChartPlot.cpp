@@ -537,23 +537,27 @@ void ChartPlot::rebuildDrawing()
     }
 
     // Layers on top, each with its legend entry.
-    for (const ChartLayer& o : d.layers) {
-        auto* curve = new QCPCurve(xAxis, yAxis);
-        curve->setName(o.name);
-        for (const QPointF& p : o.points)
-            if (finite(p))
-                curve->addData(p.x(), p.y());
-        curve->setPen(QPen(o.colour, 2, o.dashed ? Qt::DashLine : Qt::SolidLine));
-        if (o.points.size() == 1) {
-            curve->setLineStyle(QCPCurve::lsNone);
-            // A criterion's single point is a square; a data curve of one point a disc, like the chart's bullets.
-            curve->setScatterStyle(QCPScatterStyle(o.dashed ? QCPScatterStyle::ssSquare : QCPScatterStyle::ssDisc,
-                                                   QPen(o.colour, 2), o.colour, 9));
-        }
-        curve->addToLegend();
-    }
+    for (const ChartLayer& layer : d.layers)
+        addLayer(layer);
     legend->setVisible(!d.layers.isEmpty());
     thinCurves();
+}
+
+void ChartPlot::addLayer(const ChartLayer& layer)
+{
+    auto* curve = new QCPCurve(xAxis, yAxis);
+    curve->setName(layer.name);
+    for (const QPointF& p : layer.points)
+        if (finite(p))
+            curve->addData(p.x(), p.y());
+    curve->setPen(QPen(layer.colour, 2, layer.dashed ? Qt::DashLine : Qt::SolidLine));
+    if (layer.points.size() == 1) {
+        curve->setLineStyle(QCPCurve::lsNone);
+        // A criterion's single point is a square; a data curve of one point a disc, like the chart's bullets.
+        curve->setScatterStyle(QCPScatterStyle(layer.dashed ? QCPScatterStyle::ssSquare : QCPScatterStyle::ssDisc,
+                                               QPen(layer.colour, 2), layer.colour, 9));
+    }
+    curve->addToLegend();
 }
 
 QImage ChartPictures::render(const ChartDrawing& drawing, double widthCm, int dpi)

@@ -61,6 +61,8 @@ private:
     void applyTitles(QSize size);
     void applyAxes();
     void rebuildDrawing();
+    // One layer over the drawing with its legend entry; new kinds of layer are drawn here.
+    void addLayer(const ChartLayer& layer);
     bool fitBullets();
     QCPRange paddedRange(bool xAxis, double reachX, double reachY) const;
     double bulletClearance() const;

@@ -584,9 +584,10 @@ void ExportReportToWord(const ResultsView& results)
     QString label = QStringLiteral("Идет формирование отчета...");
     const int pages = EstimatedReportPages(*object, results);
     if (pages > kLongReportPages && !CompactScenarioLists())
-        label += QStringLiteral("\n\nОтчет займет около %1 страниц: перечни сценариев «не менее» повторяют в каждой "
-                                "строке все сценарии следующих строк. Параметр «Сокращенные перечни сценариев» "
-                                "(меню «Параметры») дает те же сведения на меньшем числе страниц.")
+        label += QStringLiteral("\n\nОтчет займет около %1 страниц: перечни сценариев «не менее»\n"
+                                "повторяют в каждой строке все сценарии следующих строк.\n"
+                                "Параметр «Сокращенные перечни сценариев» (меню «Параметры»)\n"
+                                "дает те же сведения на меньшем числе страниц.")
                      .arg(pages);
     shown.start(label, QStringLiteral("Вывод результатов в MWord"), ReportSteps(*object, results));
     const bool saved = SaveReport(path, *object, PeopleAtRisk, results, &error, &shown, &cancelled);
