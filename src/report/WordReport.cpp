@@ -3,6 +3,7 @@
 #include "components/ChartPlot.h"
 #include "components/DocxWriter.h"
 #include "components/Services.h"
+#include "components/UserInputHold.h"
 #include "core/Database.h"
 #include "core/ReportOptions.h"
 #include "core/Shared.h"
@@ -590,7 +591,12 @@ void ExportReportToWord(const ResultsView& results)
                                 "дает те же сведения на меньшем числе страниц.")
                      .arg(pages);
     shown.start(label, QStringLiteral("Вывод результатов в MWord"), ReportSteps(*object, results));
-    const bool saved = SaveReport(path, *object, PeopleAtRisk, results, &error, &shown, &cancelled);
+    bool saved = false;
+    {
+        // The progress lets the windows repaint; a click meanwhile would act on the window being reported.
+        const UserInputHold hold;
+        saved = SaveReport(path, *object, PeopleAtRisk, results, &error, &shown, &cancelled);
+    }
     shown.finish();
     if (cancelled)
         return; // nothing was written

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void cancelWritesNothing();
     void progressAndCancel_data();
     void progressAndCancel();
+    void userInputHeldBackWhileWriting();
     void longReportSuggestsShortLists_data();
     void longReportSuggestsShortLists();
     void failures_data();
@@ -483,6 +485,39 @@ void tst_WordReport::progressAndCancel()
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
         QCOMPARE(desktop.opened, QStringList());
     }
+}
+
+void tst_WordReport::userInputHeldBackWhileWriting()
+{
+    // While the progress lets the windows repaint, a click on a window would act on what is being reported.
+    struct ClickingProgress : testing::ScriptedProgress {
+        QPushButton* button = nullptr;
+        bool advance(int value) override
+        {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return ScriptedProgress::advance(value);
+        }
+    };
+    testing::ResultsFixture f;
+    CurrentObjectId = f.id;
+    QPushButton button(QStringLiteral("Построить"));
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    QTemporaryDir dir;
+    testing::ScriptedFileDialogs dialogs;
+    dialogs.answers << dir.filePath(QStringLiteral("Отчет.pdf"));
+    testing::RecordingDesktop desktop;
+    ClickingProgress progress;
+    progress.button = &button;
+
+    ExportReportToWord(f.results);
+
+    QVERIFY(!progress.values.isEmpty());
+    QCOMPARE(clicks, 0);
+    QCOMPARE(desktop.opened.size(), 1);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
 }
 
 void tst_WordReport::longReportSuggestsShortLists_data()

@@ -1,6 +1,5 @@
 #include "windows/results/WordOutput.h"
 
-#include "components/UserInputHold.h"
 #include "report/ChartExport.h"
 #include "report/ResultsCharts.h"
 #include "report/WordReport.h"
@@ -14,11 +13,8 @@ namespace zarnel {
 
 void WordReport_Click(frmOutput& f, const QDateTime& now)
 {
-    if (!LogReport(now))
-        return;
-    // The progress lets the windows repaint; a click meanwhile would act on the window being reported.
-    const UserInputHold hold;
-    ExportReportToWord(f.shownResults());
+    if (LogReport(now))
+        ExportReportToWord(f.shownResults());
 }
 
 void ChartToWord_Click(frmOutput& f, int chart)
