@@ -12,10 +12,10 @@
 
 #include <cmath>
 #include <map>
-#include <optional>
-#include <tuple>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -571,11 +571,10 @@ QByteArray DocxToPdf(const DocxDocument& document, QString* error)
         writer.setCreator(QStringLiteral("Зарнель"));
         writer.setResolution(kResolution);
         const DocxPageSetup& page = document.page;
-        const QPageLayout layout(QPageSize(QPageSize::A4),
-                                 page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                 QMarginsF(page.leftTwips / 20.0, page.topTwips / 20.0, page.rightTwips / 20.0,
-                                           page.bottomTwips / 20.0),
-                                 QPageLayout::Point);
+        const QPageLayout layout(
+            QPageSize(QPageSize::A4), page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+            QMarginsF(page.leftTwips / 20.0, page.topTwips / 20.0, page.rightTwips / 20.0, page.bottomTwips / 20.0),
+            QPageLayout::Point);
         writer.setPageLayout(layout);
         const QRectF area = writer.pageLayout().paintRectPixels(kResolution);
         QPainter painter(&writer);

@@ -78,8 +78,8 @@ void ExportChartToWord(const QImage& picture, const QString& caption, const QStr
                MsgIcon::Critical);
         return;
     }
-    const QString path = AskDocumentPath(QStringLiteral("Сохранить рисунок"),
-                                         QStringLiteral("Рисунок - ") + documentTitle);
+    const QString path =
+        AskDocumentPath(QStringLiteral("Сохранить рисунок"), QStringLiteral("Рисунок - ") + documentTitle);
     if (!path.isEmpty())
         SaveAndOpenDocument(document, path);
 }

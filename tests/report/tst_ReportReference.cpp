@@ -235,8 +235,9 @@ void tst_ReportReference::makeReferences()
         }
         for (const auto& [file, number] : kPictures)
             if (file == QLatin1String(r.file))
-                QVERIFY(Picture(reader, number).save(
-                    QDir(kReferences).filePath(QStringLiteral("%1-%2.png").arg(file).arg(number)), "PNG", 0));
+                QVERIFY(
+                    Picture(reader, number)
+                        .save(QDir(kReferences).filePath(QStringLiteral("%1-%2.png").arg(file).arg(number)), "PNG", 0));
     }
 }
 

@@ -113,9 +113,12 @@ void tst_ResultsCharts::redrawnViewDrawsAsTheRedraw_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("logX");
-    QTest::newRow("F/n chart, linear X, narrower") << 1 << "2" << "20" << false;
-    QTest::newRow("polygon, some points left out") << 4 << "5" << "25" << true;
-    QTest::newRow("damage polygon, bounds rounded") << 10 << "0,04" << "0,26" << false;
+    QTest::newRow("F/n chart, linear X, narrower") << 1 << "2"
+                                                   << "20" << false;
+    QTest::newRow("polygon, some points left out") << 4 << "5"
+                                                   << "25" << true;
+    QTest::newRow("damage polygon, bounds rounded") << 10 << "0,04"
+                                                    << "0,26" << false;
 }
 
 void tst_ResultsCharts::redrawnViewDrawsAsTheRedraw()
@@ -130,7 +133,8 @@ void tst_ResultsCharts::redrawnViewDrawsAsTheRedraw()
     const AxisEntry x{from, to, QStringLiteral("5"), logX};
     const AxisEntry y{QStringLiteral("1,000E-09"), QStringLiteral("1,000E-01"), QStringLiteral("8"), true};
     const QVector<QPointF>& points = polygon ? k.polygonCurve : k.stepCurve;
-    const ChartRedraw redraw = polygon ? PlanPolygonRedraw(chart, x, y, points) : PlanIntegralRedraw(chart, x, y, points);
+    const ChartRedraw redraw =
+        polygon ? PlanPolygonRedraw(chart, x, y, points) : PlanIntegralRedraw(chart, x, y, points);
     QVERIFY2(redraw.ok, qPrintable(redraw.message.text));
 
     ResultsView results = BuiltResultsView(r);
