@@ -56,6 +56,59 @@ void AddObject(qint16 id, int scenarios)
     t.commit();
 }
 
+void AddSeededObject(const SeededObject& o)
+{
+    std::mt19937 rng(o.seed);
+    std::uniform_real_distribution<double> mantissa(1.0, 9.999);
+    std::uniform_int_distribution<int> exponent(3, 8);
+    const int n = o.scenarios;
+    // Per kind a value per scenario: a permutation of 1..n, or draws from 1..distinct.
+    std::array<QVector<int>, 4> values;
+    for (auto& v : values) {
+        v.resize(n);
+        if (o.distinct <= 0) {
+            for (int i = 0; i < n; ++i)
+                v[i] = i + 1;
+            std::shuffle(v.begin(), v.end(), rng);
+        } else {
+            std::uniform_int_distribution<int> draw(1, o.distinct);
+            for (int& x : v)
+                x = draw(rng);
+        }
+    }
+    Connection c;
+    Transaction t(c);
+    c.exec(QStringLiteral("INSERT INTO tabObjekt (Id, Name, People) VALUES (?, ?, ?)"), {o.id, o.name, o.people});
+    const auto add = [&](int scenario, int kind, double number) {
+        c.exec(QStringLiteral("INSERT INTO tabRisk (Id_obj, Id_scen, Id_por, Number) VALUES (?, ?, ?, ?)"),
+               {o.id, scenario, kind, number});
+    };
+    for (int s = 0; s < n; ++s) {
+        const double risk = std::round(mantissa(rng) * 1000) / 1000 * std::pow(10.0, -exponent(rng));
+        c.exec(QStringLiteral("INSERT INTO tabScen (Id_obj, Id, Name, Opis, Risk) VALUES (?, ?, ?, ?, ?)"),
+               {o.id, s + 1, QStringLiteral("С%1").arg(s + 1, 4, 10, QLatin1Char('0')),
+                QStringLiteral("Сценарий аварии %1").arg(s + 1), risk});
+        for (int kind : {KindFatalities, KindSevere, KindLight})
+            if (o.kinds[size_t(kind)])
+                add(s + 1, kind, values[size_t(kind)][s]);
+        if (o.kinds[KindDamage])
+            add(s + 1, KindDamage, values[KindDamage][s] * 5 / 1000.0);
+        if (o.kinds[KindSevere] || o.kinds[KindLight])
+            add(s + 1, KindSanitary,
+                (o.kinds[KindSevere] ? values[KindSevere][s] : 0) + (o.kinds[KindLight] ? values[KindLight][s] : 0));
+    }
+    t.commit();
+}
+
+QVector<SeededObject> ReportTestObjects()
+{
+    return {
+        {2, QStringLiteral("Случайный объект 1"), 14, 6, 11, {true, true, true, true}, 120},
+        {3, QStringLiteral("Случайный объект 2"), 23, 0, 12, {true, false, true, true}, 0},
+        {4, QStringLiteral("Объект 1000"), 1000, 0, 13, {true, true, true, true}, 250},
+    };
+}
+
 void ResetPeakMemory()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));

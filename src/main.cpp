@@ -1,5 +1,8 @@
 // Зарнель: F/n and F/g diagrams of a hazardous production object.
 
+#include "batch/BatchCompare.h"
+#include "batch/BatchExchange.h"
+#include "batch/BatchReport.h"
 #include "components/Form.h"
 #include "core/DataSourceFile.h"
 #include "core/Database.h"
@@ -8,14 +11,11 @@
 #include "core/LogFile.h"
 #include "core/ProgramFolder.h"
 #include "core/QtTranslation.h"
-#include "core/Version.h"
-#include "windows/results/BatchExchange.h"
-#include "windows/results/BatchCompare.h"
 #include "core/ReportOptions.h"
+#include "core/Version.h"
 #include "risk/UncertaintyOptions.h"
-#include "windows/results/BatchReport.h"
 #include "windows/shell/Startup.h"
-#include "windows/trees/BatchTrees.h"
+#include "batch/BatchTrees.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -84,6 +84,11 @@ int main(int argc, char** argv)
         QStringLiteral("Подписи таблиц и рисунков для нумерации вручную («Таблица ___ - », «Рис. ____ - ») в "
                        "отчете и рисунках этого запуска."));
     parser.addOption(manualCaptions);
+    const QCommandLineOption compactLists(
+        QStringLiteral("compact-lists"),
+        QStringLiteral("Сокращенные перечни сценариев в отчете этого запуска: в графе «не менее» сценарии со "
+                       "значением строки и ссылка на строки больших значений."));
+    parser.addOption(compactLists);
     zarnel::AddBatchReportOptions(parser);
     zarnel::AddBatchExchangeOptions(parser);
     zarnel::AddBatchCompareOptions(parser);
@@ -119,6 +124,8 @@ int main(int argc, char** argv)
         zarnel::SetChosenDataSource(parser.value(dsn));
     if (parser.isSet(manualCaptions))
         zarnel::SetManualCaptionNumbers(true, false); // for this run only
+    if (parser.isSet(compactLists))
+        zarnel::SetCompactScenarioLists(true, false);
 
     // Before the scenario exchange, which takes --object for its own --import.
     if (const std::optional<int> exitCode = zarnel::RunBatchTreesIfRequested(parser))

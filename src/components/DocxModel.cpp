@@ -20,28 +20,31 @@ bool isStorable(QChar c)
     return u != 0xFFFE && u != 0xFFFF;
 }
 
-void addTextRun(DocxParagraph* paragraph, const QString& text)
+void addTextRun(DocxParagraph* paragraph, const QString& text, qsizetype from = 0)
 {
-    if (text.isEmpty())
+    if (text.size() <= from)
         return;
     DocxRun run;
     run.text = text;
+    run.from = from;
     run.format = paragraph->mark;
     paragraph->runs.push_back(std::move(run));
 }
 
 } // namespace
 
-void docxAppendText(DocxParagraph* last, const QString& text, const std::function<DocxParagraph*()>& split)
+void docxAppendText(DocxParagraph* last, const QString& text, const std::function<DocxParagraph*()>& split,
+                    qsizetype from)
 {
+    from = std::clamp<qsizetype>(from, 0, text.size());
     // The usual text needs no splitting or dropping: keep it shared with the caller's copy. A report's name lists
-    // reach tens of megabytes, and a second copy of each would double the report's memory.
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return !isLineBreak(c) && isStorable(c); })) {
-        addTextRun(last, text);
+    // reach hundreds of megabytes, the tails of one list, and a copy of each would multiply the report's memory.
+    if (std::all_of(text.cbegin() + from, text.cend(), [](QChar c) { return !isLineBreak(c) && isStorable(c); })) {
+        addTextRun(last, text, from);
         return;
     }
     QString pending;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = from; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (isLineBreak(c)) {
             if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')

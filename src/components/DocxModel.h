@@ -28,9 +28,12 @@ struct DocxRun {
     enum class Kind { Text, Picture, PageBreak, Field };
     Kind kind = Kind::Text;
     QString text;        // may hold '\t' (tab) and '\v' (line break inside the paragraph); a field's shown result
+    qsizetype from = 0;  // the run is text from here on: a tail of a long list shared, not copied
     QString instruction; // a field's code, such as "SEQ Таблица \* ARABIC"
     int picture = -1;
     DocxRunFormat format;
+
+    QStringView view() const { return QStringView(text).sliced(from); }
 };
 
 struct DocxParagraph {
@@ -73,7 +76,8 @@ using DocxBlock = std::variant<DocxParagraph, DocxTableData>;
 
 struct DocxPicture {
     QByteArray png; // empty when the picture came as an image: then it is being encoded
-    QImage image;   // the picture as pasted, when it came as an image
+    // The picture as pasted, when it came as an image; a picture pasted while still being drawn comes when drawn.
+    std::shared_future<QImage> image;
     std::shared_future<QByteArray> encoding; // its PNG bytes, encoded beside the work that follows the paste
     QSize pixels;
     qint64 naturalWidthEmu = 0;
@@ -111,18 +115,22 @@ struct DocxDocument {
     std::vector<DocxPicture> pictures;
     DocxRange range;
     std::map<QString, int> sequences; // the last number given to each caption sequence
+    bool encodePicturesAtOnce = true;
 
     // The document always ends with a paragraph: a table added at the end is followed by one.
     int lastIndex() const { return int(blocks.size()) - 1; }
     DocxParagraph& lastParagraph() { return std::get<DocxParagraph>(blocks.back()); }
 };
 
-// Appends text at the end of `last`. Each line break ("\r\n", "\r" or "\n") ends the paragraph; `split` must add
-// the continuation of the current last paragraph and return it. Characters XML cannot carry are dropped.
-void docxAppendText(DocxParagraph* last, const QString& text, const std::function<DocxParagraph*()>& split);
+// Appends text (from character `from` on) at the end of `last`. Each line break ("\r\n", "\r" or "\n") ends the
+// paragraph; `split` must add the continuation of the current last paragraph and return it. Characters XML cannot
+// carry are dropped.
+void docxAppendText(DocxParagraph* last, const QString& text, const std::function<DocxParagraph*()>& split,
+                    qsizetype from = 0);
 
-// Starts encoding a pasted image as PNG on a thread of its own.
-std::shared_future<QByteArray> docxEncodePicture(const QImage& image);
+// Encoding a pasted image as PNG: started at once on a thread of its own, or (for a document that becomes a PDF,
+// which takes the image as it is) only when the bytes are asked for.
+std::shared_future<QByteArray> docxEncodePicture(const std::shared_future<QImage>& image, bool atOnce = true);
 // The PNG bytes of each picture (a pasted image waits for its encoding); empty where the encoding failed.
 std::vector<QByteArray> docxPictureBytes(const DocxDocument& document);
 

@@ -109,30 +109,29 @@ bool sameFormat(const DocxRunFormat& a, const DocxRunFormat& b)
 }
 
 // Tabs and line breaks inside a run are elements of their own, not characters.
-void writeText(PartWriter& w, const QString& text)
+void writeText(PartWriter& w, QStringView text)
 {
-    QString chunk;
-    const auto flush = [&] {
-        if (chunk.isEmpty())
+    const auto chunk = [&](QStringView part) {
+        if (part.isEmpty())
             return;
         w.start(QStringLiteral("w:t"));
         w.attr(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        w.xml().writeCharacters(chunk);
+        w.xml().writeCharacters(part.toString());
         w.end();
-        chunk.clear();
     };
-    for (const QChar c : text) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == u'\t' || c == u'\v') {
-            flush();
+            chunk(text.sliced(start, i - start));
             w.empty(c == u'\t' ? QStringLiteral("w:tab") : QStringLiteral("w:br"));
-        } else {
-            chunk.append(c);
+            start = i + 1;
         }
     }
-    flush();
+    chunk(text.sliced(start));
 }
 
-void writeTextRun(PartWriter& w, const DocxRunFormat& format, const QString& text)
+void writeTextRun(PartWriter& w, const DocxRunFormat& format, QStringView text)
 {
     w.start(QStringLiteral("w:r"));
     writeRunFormat(w, format);
@@ -221,7 +220,7 @@ void writeField(PartWriter& w, const DocxRun& run)
     w.end();
     w.end();
     fieldChar("separate");
-    writeTextRun(w, run.format, run.text);
+    writeTextRun(w, run.format, run.view());
     fieldChar("end");
 }
 
@@ -241,11 +240,16 @@ void writeParagraph(PartWriter& w, const DocxParagraph& paragraph, const DocxDoc
         const DocxRun& run = paragraph.runs[r];
         switch (run.kind) {
         case DocxRun::Kind::Text: {
-            QString text = run.text;
-            while (r + 1 < paragraph.runs.size() && paragraph.runs[r + 1].kind == DocxRun::Kind::Text &&
-                   sameFormat(paragraph.runs[r + 1].format, run.format))
-                text += paragraph.runs[++r].text;
-            writeTextRun(w, run.format, text);
+            if (r + 1 < paragraph.runs.size() && paragraph.runs[r + 1].kind == DocxRun::Kind::Text &&
+                sameFormat(paragraph.runs[r + 1].format, run.format)) {
+                QString text = run.view().toString();
+                while (r + 1 < paragraph.runs.size() && paragraph.runs[r + 1].kind == DocxRun::Kind::Text &&
+                       sameFormat(paragraph.runs[r + 1].format, run.format))
+                    text += paragraph.runs[++r].view();
+                writeTextRun(w, run.format, text);
+            } else {
+                writeTextRun(w, run.format, run.view());
+            }
             break;
         }
         case DocxRun::Kind::Picture:
@@ -294,7 +298,7 @@ double estimatedRowTwips(const DocxTableData& table, int row, const std::vector<
             double textWidth = 0;
             for (const DocxRun& run : paragraph.runs) {
                 sizePt = std::max(sizePt, run.format.sizePt);
-                textWidth += double(run.text.size()) * run.format.sizePt * 20.0 * 0.55;
+                textWidth += double(run.view().size()) * run.format.sizePt * 20.0 * 0.55;
             }
             height += std::max(1.0, std::ceil(textWidth / lineWidth)) * sizePt * 20.0 * 1.15;
         }
@@ -710,17 +714,18 @@ QuaZipNewInfo entryInfo(const QString& name)
 
 } // namespace
 
-std::shared_future<QByteArray> docxEncodePicture(const QImage& image)
+std::shared_future<QByteArray> docxEncodePicture(const std::shared_future<QImage>& image, bool atOnce)
 {
     // Light compression: a chart is mostly white and flat colour, which the fastest levels already pack well,
     // and the default level costs a quarter more time. (QImageWriter's quality: 100 stores.)
-    return std::async(std::launch::async, [image] {
-               constexpr int kQuality = 80;
-               QByteArray png;
-               QBuffer buffer(&png);
-               buffer.open(QIODevice::WriteOnly);
-               return image.save(&buffer, "PNG", kQuality) ? png : QByteArray();
-           })
+    return std::async(atOnce ? std::launch::async : std::launch::deferred,
+                      [image] {
+                          constexpr int kQuality = 80;
+                          QByteArray png;
+                          QBuffer buffer(&png);
+                          buffer.open(QIODevice::WriteOnly);
+                          return image.get().save(&buffer, "PNG", kQuality) ? png : QByteArray();
+                      })
         .share();
 }
 

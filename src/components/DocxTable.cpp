@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
-bool DocxCell::append(const QString& text)
+bool DocxCell::append(const QString& text, qsizetype from)
 {
     if (!m_document)
         return false;
     auto& table = std::get<DocxTableData>(m_document->blocks[size_t(m_block)]);
     auto& paragraphs = table.cells[size_t(m_index)];
-    docxAppendText(&paragraphs.back(), text, [&paragraphs] {
-        paragraphs.push_back(paragraphs.back().continuation());
-        return &paragraphs.back();
-    });
+    docxAppendText(
+        &paragraphs.back(), text,
+        [&paragraphs] {
+            paragraphs.push_back(paragraphs.back().continuation());
+            return &paragraphs.back();
+        },
+        from);
     return true;
 }
 

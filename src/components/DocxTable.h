@@ -14,7 +14,8 @@ public:
 
     bool isNull() const { return m_document == nullptr; }
     // Cell.Range.InsertAfter: appends at the end of the cell; "\r\n" starts a new paragraph inside the cell.
-    bool append(const QString& text);
+    // With `from`, only the text from there on, kept shared with `text`.
+    bool append(const QString& text, qsizetype from = 0);
 
 private:
     friend class DocxTable;

@@ -76,6 +76,11 @@ void DocxWriter::setBottomMargin(double points)
     m_document->page.bottomTwips = std::max(0, docxTwipsFromPoints(points));
 }
 
+void DocxWriter::setPdfExpected(bool pdf)
+{
+    m_document->encodePicturesAtOnce = !pdf;
+}
+
 void DocxWriter::setOrientation(Orientation orientation)
 {
     m_document->page.landscape = orientation == Orientation::Landscape;
@@ -197,10 +202,22 @@ DocxTable DocxWriter::lastTable() const
     return {};
 }
 
+namespace {
+
+std::shared_future<QImage> Ready(const QImage& image)
+{
+    std::promise<QImage> promise;
+    promise.set_value(image);
+    return promise.get_future().share();
+}
+
+} // namespace
+
 bool DocxWriter::pastePicture(const QImage& image)
 {
     // Encoded as PNG on a thread of its own while the document goes on; a PDF takes the image as it is.
-    return !image.isNull() && addPicture(QByteArray(), image);
+    return !image.isNull() && addPicture(QByteArray(), Ready(image), image.size(), image.dotsPerMeterX(),
+                                         image.dotsPerMeterY());
 }
 
 bool DocxWriter::pastePicture(const QByteArray& png)
@@ -208,24 +225,29 @@ bool DocxWriter::pastePicture(const QByteArray& png)
     QImage image;
     if (!image.loadFromData(png, "PNG"))
         return false;
-    return addPicture(png, image);
+    return addPicture(png, Ready(image), image.size(), image.dotsPerMeterX(), image.dotsPerMeterY());
 }
 
-bool DocxWriter::addPicture(const QByteArray& png, const QImage& image)
+bool DocxWriter::pastePicture(const std::shared_future<QImage>& drawing, QSize pixels, int dotsPerMeter)
 {
-    if (image.width() < 1 || image.height() < 1)
+    return drawing.valid() && addPicture(QByteArray(), drawing, pixels, dotsPerMeter, dotsPerMeter);
+}
+
+bool DocxWriter::addPicture(const QByteArray& png, const std::shared_future<QImage>& image, QSize pixels,
+                            int dotsPerMeterX, int dotsPerMeterY)
+{
+    if (pixels.width() < 1 || pixels.height() < 1)
         return false;
 
     const auto dotsPerInch = [](int dotsPerMetre) { return dotsPerMetre > 0 ? dotsPerMetre * 0.0254 : 96.0; };
     DocxPicture picture;
     picture.png = png;
-    if (png.isEmpty()) {
-        picture.image = image;
-        picture.encoding = docxEncodePicture(image);
-    }
-    picture.pixels = image.size();
-    picture.naturalWidthEmu = std::llround(image.width() * 914400.0 / dotsPerInch(image.dotsPerMeterX()));
-    picture.naturalHeightEmu = std::llround(image.height() * 914400.0 / dotsPerInch(image.dotsPerMeterY()));
+    picture.image = image;
+    if (png.isEmpty())
+        picture.encoding = docxEncodePicture(image, m_document->encodePicturesAtOnce);
+    picture.pixels = pixels;
+    picture.naturalWidthEmu = std::llround(pixels.width() * 914400.0 / dotsPerInch(dotsPerMeterX));
+    picture.naturalHeightEmu = std::llround(pixels.height() * 914400.0 / dotsPerInch(dotsPerMeterY));
     picture.widthEmu = picture.naturalWidthEmu;
     picture.heightEmu = picture.naturalHeightEmu;
 
@@ -293,10 +315,23 @@ QByteArray DocxWriter::toDocx(QString* error) const
     return docxPackage(*m_document, error);
 }
 
+bool DocxWriter::isPdfPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(u"pdf", Qt::CaseInsensitive) == 0;
+}
+
+QByteArray DocxWriter::toFile(const QString& path, QString* error) const
+{
+    return isPdfPath(path) ? DocxToPdf(*m_document, error) : toDocx(error);
+}
+
 bool DocxWriter::save(const QString& path, QString* error) const
 {
-    const bool pdf = QFileInfo(path).suffix().compare(u"pdf", Qt::CaseInsensitive) == 0;
-    const QByteArray bytes = pdf ? DocxToPdf(*m_document, error) : toDocx(error);
+    return saveBytes(path, toFile(path, error), error);
+}
+
+bool DocxWriter::saveBytes(const QString& path, const QByteArray& bytes, QString* error)
+{
     if (bytes.isEmpty())
         return false;
 

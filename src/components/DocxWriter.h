@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QString>
 
+#include <future>
 #include <memory>
 
 struct DocxDocument;
@@ -32,6 +33,9 @@ public:
     void setTopMargin(double points);
     void setBottomMargin(double points);
     void setOrientation(Orientation orientation);
+    // The document will be saved as PDF: pictures pasted from now on are not encoded as PNG unless a .docx is
+    // asked for after all.
+    void setPdfExpected(bool pdf);
 
     // R = the range of the document's last paragraph; with a size, that paragraph's font size is set as well.
     void newBlock();
@@ -57,6 +61,8 @@ public:
     // says otherwise). Returns false when the image is empty or the bytes are no PNG.
     bool pastePicture(const QImage& image);
     bool pastePicture(const QByteArray& png);
+    // A picture still being drawn, of this size and resolution: the document waits for it only when written out.
+    bool pastePicture(const std::shared_future<QImage>& drawing, QSize pixels, int dotsPerMeter);
     // InlineShapes(1).Width: scales R's first picture to the width, keeping its proportions.
     bool setFirstInlinePictureWidth(double widthPt);
 
@@ -71,12 +77,18 @@ public:
 
     // The .docx package, or an empty array (with a message) when zipping fails.
     QByteArray toDocx(QString* error = nullptr) const;
+    // The file's bytes for the path: the same document as PDF for a path ending in ".pdf", else the .docx.
+    QByteArray toFile(const QString& path, QString* error = nullptr) const;
+    static bool isPdfPath(const QString& path);
     // Writes through a temporary file in the target folder, so a failure leaves no file under `path` and keeps an
     // existing one intact. A path ending in ".pdf" gets the same document as PDF.
     bool save(const QString& path, QString* error = nullptr) const;
+    // The writing part of save, for bytes made beforehand (toFile); false for none.
+    static bool saveBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 private:
-    bool addPicture(const QByteArray& png, const QImage& image);
+    bool addPicture(const QByteArray& png, const std::shared_future<QImage>& image, QSize pixels, int dotsPerMeterX,
+                    int dotsPerMeterY);
     void setRangeSize(double sizePt);
     void setRangeBold(bool bold);
     void setRangeCentred(bool centred);

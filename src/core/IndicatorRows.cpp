@@ -60,4 +60,13 @@ QVector<IndicatorGridRow> ReadIndicatorGridRows(const Connection& c, qint16 obje
     return rows;
 }
 
+bool HasIndicatorGridRows(const Connection& c, qint16 objectId, int kind)
+{
+    const auto rows = c.select(QStringLiteral("select count(*) from tabRisk inner join tabScen on tabScen.Id_obj = "
+                                              "tabRisk.Id_obj and tabScen.Id = tabRisk.Id_scen where tabRisk.Id_obj=? "
+                                              "and tabRisk.Id_por=?"),
+                               {int(objectId), kind});
+    return !rows.isEmpty() && rows.first().value(0).toLongLong() > 0;
+}
+
 } // namespace zarnel

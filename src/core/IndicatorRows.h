@@ -38,5 +38,7 @@ struct IndicatorGridRow {
 
 // The rows of kind 0..3 in the order pair gives. Throws DbError.
 QVector<IndicatorGridRow> ReadIndicatorGridRows(const Connection& c, qint16 objectId, int kind, const SortPair& pair);
+// Whether that list has a row: an indicator of the kind whose scenario exists. One statement. Throws DbError.
+bool HasIndicatorGridRows(const Connection& c, qint16 objectId, int kind);
 
 } // namespace zarnel

@@ -13,19 +13,15 @@ namespace zarnel {
 
 namespace {
 
-const char* const kManualCaptionsKey = "report/manualCaptionNumbers";
-
 // The choice of this run, once read or set; the file is read again when the program folder changes.
 struct Choice {
+    const char* key;
     QString folder;
-    std::optional<bool> manual;
+    std::optional<bool> value;
 };
 
-Choice& CurrentChoice()
-{
-    static Choice choice;
-    return choice;
-}
+Choice g_manualCaptions{"report/manualCaptionNumbers", {}, {}};
+Choice g_compactLists{"report/compactScenarioLists", {}, {}};
 
 QSettings OptionsFile()
 {
@@ -43,6 +39,25 @@ QString FolderKey(FileKind kind)
         break;
     }
     return QStringLiteral("folders/resultsWorkbooks");
+}
+
+bool Read(Choice& choice)
+{
+    if (!choice.value || choice.folder != ProgramFolder()) {
+        choice.folder = ProgramFolder();
+        choice.value = OptionsFile().value(QLatin1String(choice.key), false).toBool();
+    }
+    return *choice.value;
+}
+
+void Set(Choice& choice, bool value, bool keep)
+{
+    choice.folder = ProgramFolder();
+    choice.value = value;
+    if (keep) {
+        QSettings file = OptionsFile();
+        file.setValue(QLatin1String(choice.key), value);
+    }
 }
 
 } // namespace
@@ -69,23 +84,22 @@ void RememberFolder(FileKind kind, const QString& chosenFile)
 
 bool ManualCaptionNumbers()
 {
-    Choice& choice = CurrentChoice();
-    if (!choice.manual || choice.folder != ProgramFolder()) {
-        choice.folder = ProgramFolder();
-        choice.manual = OptionsFile().value(QLatin1String(kManualCaptionsKey), false).toBool();
-    }
-    return *choice.manual;
+    return Read(g_manualCaptions);
 }
 
 void SetManualCaptionNumbers(bool manual, bool keep)
 {
-    Choice& choice = CurrentChoice();
-    choice.folder = ProgramFolder();
-    choice.manual = manual;
-    if (keep) {
-        QSettings file = OptionsFile();
-        file.setValue(QLatin1String(kManualCaptionsKey), manual);
-    }
+    Set(g_manualCaptions, manual, keep);
+}
+
+bool CompactScenarioLists()
+{
+    return Read(g_compactLists);
+}
+
+void SetCompactScenarioLists(bool compact, bool keep)
+{
+    Set(g_compactLists, compact, keep);
 }
 
 } // namespace zarnel

@@ -17,4 +17,8 @@ QString StartFolder(FileKind kind);
 // Keeps the folder of a file the user chose, for the next dialog of the kind.
 void RememberFolder(FileKind kind, const QString& chosenFile);
 
+// "Сокращенные перечни сценариев": the report's at-least lists written short (see CompactAtLeastColumn).
+bool CompactScenarioLists();
+void SetCompactScenarioLists(bool compact, bool keep = true);
+
 } // namespace zarnel

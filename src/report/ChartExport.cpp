@@ -2,14 +2,9 @@
 
 #include "components/DocxWriter.h"
 #include "components/Services.h"
-#include "components/ctlChart.h"
 #include "report/Captions.h"
 #include "report/DocumentFile.h"
-#include "components/UserInputHold.h"
-
-#include <QClipboard>
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include "risk/Kinds.h"
 
 #include <array>
 
@@ -17,62 +12,45 @@ namespace zarnel {
 
 namespace {
 
-struct ChartTexts {
-    const char* caption;
-    const char* title;
+// By chart number 1..10.
+const std::array<const char*, 10> kTitles{
+    "Диаграмма F-n гибели людей",
+    "Многоугольник распределения погибших",
+    "Диаграмма F-n тяжелых поражений",
+    "Многоугольник распределения тяжело пораженных",
+    "Диаграмма F-n легких поражений",
+    "Многоугольник распределения легко пораженных",
+    "Диаграмма F-n санитарных потерь",
+    "Многоугольник распределения санитарных потерь",
+    "Диаграмма F-G ущерба",
+    "Многоугольник распределения ущерба",
 };
 
-const std::array<ChartTexts, 10> kCharts{{
-    {"Рис. ____ - Интегральная функция распределения числа погибших при расчетных аварийных сценариях, "
-     "диаграмма F/>=n гибели",
-     "Диаграмма F-n гибели людей"},
-    {"Рис. ____ - Многоугольник распределения количества погибших при расчетных сценариях в год",
-     "Многоугольник распределения погибших"},
-    {"Рис. ____ - Интегральная функция распределения числа тяжело пораженных при расчетных аварийных сценариях, "
-     "диаграмма F/>=n тяжелого поражения",
-     "Диаграмма F-n тяжелых поражений"},
-    {"Рис. ____ - Многоугольник распределения количества тяжело пораженных при расчетных сценариях в год",
-     "Многоугольник распределения тяжело пораженных"},
-    {"Рис. ____ - Интегральная функция распределения числа легко пораженных при расчетных аварийных сценариях, "
-     "диаграмма F/>=n легкого поражения",
-     "Диаграмма F-n легких поражений"},
-    {"Рис. ____ - Многоугольник распределения количества легко пораженных при расчетных сценариях в год",
-     "Многоугольник распределения легко пораженных"},
-    {"Рис. ____ - Интегральная функция распределения числа санитарных потерь при расчетных аварийных сценариях, "
-     "диаграмма F/>=n санитарных потерь",
-     "Диаграмма F-n санитарных потерь"},
-    {"Рис. ____ - Многоугольник распределения количества санитарных потерь при расчетных сценариях в год",
-     "Многоугольник распределения санитарных потерь"},
-    {"Рис. ____ - Интегральная функция распределения ущерба при расчетных аварийных сценариях, "
-     "диаграмма F/>=G ущерба",
-     "Диаграмма F-G ущерба"},
-    {"Рис. ____ - Многоугольник распределения размера ущерба при расчетных сценариях в год",
-     "Многоугольник распределения ущерба"},
-}};
-
-const ChartTexts& TextsOf(int chart)
+int Valid(int chart)
 {
-    return kCharts.at(std::size_t(qBound(1, chart, 10) - 1));
+    return qBound(1, chart, 10);
 }
 
 } // namespace
 
 QString ChartCaption(int chart)
 {
-    return QString::fromUtf8(TextsOf(chart).caption);
+    chart = Valid(chart);
+    return QStringLiteral("Рис. ____ - ") + KindTabCaption(KindOfChart(chart), chart % 2 == 0 ? 1 : 0);
 }
 
 QString ChartDocumentTitle(int chart)
 {
-    return QString::fromUtf8(TextsOf(chart).title);
+    return QString::fromUtf8(kTitles[size_t(Valid(chart) - 1)]);
 }
 
-QImage CopyChartPicture(ctlChart& chart)
+QString ComparisonCaption(const Comparison& cmp)
 {
-    chart.CopyToClipboard();
-    QCoreApplication::processEvents();
-    const QImage pasted = QGuiApplication::clipboard()->image();
-    return pasted.isNull() ? chart.renderImage() : pasted;
+    QStringList names;
+    for (const ComparedObject& o : cmp.objects)
+        names << QStringLiteral("«%1»").arg(o.name);
+    return ChartCaption(KindInfoOf(cmp.kind).stepChart) + QStringLiteral("; сравнение вариантов: ") +
+           names.join(QStringLiteral(", "));
 }
 
 bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption, double widthPt)
@@ -92,26 +70,16 @@ bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QStri
     return true;
 }
 
-void ExportChartToWord(ctlChart& chart, int chartNumber)
+void ExportChartToWord(const QImage& picture, const QString& caption, const QString& documentTitle)
 {
-    ExportChartToWord(chart, ChartCaption(chartNumber), ChartDocumentTitle(chartNumber));
-}
-
-void ExportChartToWord(ctlChart& chart, const QString& caption, const QString& documentTitle)
-{
-    QImage picture;
-    {
-        const UserInputHold hold;
-        picture = CopyChartPicture(chart);
-    }
     DocxWriter document;
     if (!WriteChartDocument(document, picture, caption)) {
         MsgBox(QStringLiteral("Не удалось получить рисунок графика."), QStringLiteral("Внимание!!!"),
                MsgIcon::Critical);
         return;
     }
-    const QString path = AskDocumentPath(QStringLiteral("Сохранить рисунок"),
-                                         QStringLiteral("Рисунок - ") + documentTitle);
+    const QString path =
+        AskDocumentPath(QStringLiteral("Сохранить рисунок"), QStringLiteral("Рисунок - ") + documentTitle);
     if (!path.isEmpty())
         SaveAndOpenDocument(document, path);
 }

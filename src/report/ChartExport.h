@@ -1,12 +1,13 @@
 #pragma once
-// "Вывод графика в MWord": one chart of the results window, as currently drawn, in a document of its own under a
-// figure caption with a blank number.
+// "Вывод графика в MWord": one chart, as it is drawn now, in a document of its own under a figure caption with a
+// blank number. The picture comes from the results (ResultsCharts), not from the window's chart.
+
+#include "risk/Comparison.h"
 
 #include <QImage>
 #include <QString>
 
 class DocxWriter;
-class ctlChart;
 
 namespace zarnel {
 
@@ -15,19 +16,15 @@ namespace zarnel {
 QString ChartCaption(int chart);
 // Short name of the chart for the proposed file name "Рисунок - <name>.docx".
 QString ChartDocumentTitle(int chart);
-
-// CopyToClipboard, pending events, then what a paste takes from the clipboard; the chart's own rendering when
-// the clipboard holds no picture (a desktop without one). The clipboard keeps the picture.
-QImage CopyChartPicture(ctlChart& chart);
+// The figure caption of a comparison chart: the kind's F/n (F/G) caption and the objects compared.
+QString ComparisonCaption(const Comparison& comparison);
 
 // The document: the picture 425.2 pt wide (or widthPt) and the caption under it, centred, 12 pt regular;
 // 42.525 pt margins, portrait. False when there is no picture to paste.
 bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption, double widthPt = 425.2);
 
-// The whole command: picture (the user's input held back meanwhile), save dialog, document saved and opened.
+// The whole command: save dialog (proposing "Рисунок - <documentTitle>.docx"), document saved and opened.
 // Failures are told in a message.
-void ExportChartToWord(ctlChart& chart, int chartNumber);
-// The same with a caption of its own and the proposed file name "Рисунок - <documentTitle>.docx".
-void ExportChartToWord(ctlChart& chart, const QString& caption, const QString& documentTitle);
+void ExportChartToWord(const QImage& picture, const QString& caption, const QString& documentTitle);
 
 } // namespace zarnel

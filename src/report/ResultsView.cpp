@@ -1,23 +1,32 @@
 #include "report/ResultsView.h"
 
-#include <QTabWidget>
+#include "components/ChartDesign.h"
 
 namespace zarnel {
 
-ShownTabsGuard::ShownTabsGuard(const ResultsView& view)
+namespace {
+
+ChartView StartView(const AxisBounds& bounds, int chart)
 {
-    m_strips.append(view.outerTabs);
-    for (const ResultsPage& page : view.pages)
-        m_strips.append(page.innerTabs);
-    for (QTabWidget* strip : m_strips)
-        m_shown.append(strip ? strip->currentIndex() : -1);
+    return BuiltChartView(bounds, ChartStartsLogarithmic(chart, true), ChartStartsLogarithmic(chart, false));
 }
 
-ShownTabsGuard::~ShownTabsGuard()
+} // namespace
+
+ResultsView BuiltResultsView(const BuildResult& build)
 {
-    for (qsizetype i = 0; i < m_strips.size(); ++i)
-        if (m_strips[i] && m_shown[i] >= 0)
-            m_strips[i]->setCurrentIndex(m_shown[i]);
+    ResultsView v{build, {}};
+    for (const KindResult& r : build.kinds) {
+        const KindInfo info = KindInfoOf(r.kind);
+        v.charts[size_t(info.stepChart)] = StartView(r.stepAxes, info.stepChart);
+        v.charts[size_t(info.polygonChart)] = StartView(r.polygonAxes, info.polygonChart);
+    }
+    return v;
+}
+
+ChartView BuiltComparisonView(const Comparison& comparison)
+{
+    return StartView(comparison.axes, KindInfoOf(comparison.kind).stepChart);
 }
 
 } // namespace zarnel

@@ -1,24 +1,24 @@
 #include "report/WordReport.h"
 
+#include "components/ChartPlot.h"
 #include "components/DocxWriter.h"
-#include "components/FlexGrid.h"
 #include "components/Services.h"
 #include "components/UserInputHold.h"
-#include "components/ctlChart.h"
 #include "core/Database.h"
 #include "core/EventTreeStore.h"
+#include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "report/Captions.h"
-#include "report/ChartExport.h"
 #include "report/DocumentFile.h"
 #include "report/EventTreeFigures.h"
+#include "report/ResultsCharts.h"
 #include "risk/Contributions.h"
 
-#include <QCoreApplication>
-#include <QLabel>
-#include <QTabWidget>
-
 #include <array>
+#include <cmath>
+#include <deque>
+#include <future>
+#include <numeric>
 #include <vector>
 
 namespace zarnel {
@@ -35,8 +35,9 @@ struct SectionTexts {
     const char* secondLine; // followed by the individual label; none for damage
 };
 
-// By page of the outer tab strip, which is also the order of the report.
-const std::array<SectionTexts, ResultsPageCount> kSections{{
+// By page of the results window's outer tab strip, which is also the order of the report.
+constexpr int kSectionCount = 5;
+const std::array<SectionTexts, kSectionCount> kSections{{
     {"Социальный риск гибели людей", "Коллективный риск гибели, чел./год   ", "Индивидуальный риск гибели, 1/год   "},
     {"Социальный риск тяжелых поражений", "Коллективный риск тяжелых поражений, чел./год   ",
      "Индивидуальный риск тяжелых поражений, 1/год   "},
@@ -96,56 +97,90 @@ void PaginateTable(DocxTable& table, const std::vector<double>& columnWeights)
     table.setColumnWeights(columnWeights);
 }
 
-// A ruled table of the grid's size at R, with the given column proportions (the scenario titles get the wide
-// columns) and its header row repeated on every page.
-DocxTable AddGridTable(DocxWriter& w, const FlexGrid& grid, const std::vector<double>& widths)
+// A ruled table at R with the column proportions of the window's grid (the scenario names get the wide columns)
+// and its header row repeated on every page.
+template <std::size_t N> DocxTable AddResultsTable(DocxWriter& w, int rows, const std::array<int, N>& widths)
 {
-    w.addTable(grid.Rows(), grid.Cols());
+    w.addTable(rows, int(N));
     DocxTable t = w.lastTable();
     t.setAllowAutoFit(true);
     RuleTable(t);
-    PaginateTable(t, widths);
+    PaginateTable(t, std::vector<double>(widths.begin(), widths.end()));
     return t;
 }
 
-// The same with the grid's own column proportions.
-DocxTable AddGridTable(DocxWriter& w, const FlexGrid& grid)
-{
-    std::vector<double> widths;
-    for (int j = 0; j < grid.Cols(); ++j)
-        widths.push_back(grid.ColWidth(j));
-    return AddGridTable(w, grid, widths);
-}
-
-QString LabelText(const QLabel* label)
-{
-    return label ? label->text() : QString();
-}
-
-QString TabCaption(const QTabWidget* tabs, int tab)
-{
-    return tabs ? tabs->tabText(tab) : QString();
-}
-
-void ShowTab(QTabWidget* tabs, int tab)
-{
-    if (tabs)
-        tabs->setCurrentIndex(tab);
-}
-
-// Lets the chart's tab, just shown, repaint; copies the chart and pastes it into R, 425.2 pt wide.
-void PasteChart(DocxWriter& w, ctlChart* chart)
-{
-    QCoreApplication::processEvents();
-    if (!chart)
-        return;
-    const QImage picture = CopyChartPicture(*chart);
-    QCoreApplication::processEvents();
-    if (w.pastePicture(picture)) {
-        w.setFirstInlinePictureWidth(425.2);
-        w.setKeepWithNext(true); // the caption follows on the same page
+// What the report's charts are drawn from, and the plot that draws them.
+// The report's charts: drawn where they are pasted, or (SaveReport) pasted as pictures still to be drawn and drawn
+// after the text while the document is being written out. Each counts as kChartSteps of the progress.
+class Charts {
+public:
+    Charts(const ResultsView& results, ReportProgress& progress, bool later)
+        : m_results(results), m_progress(progress), m_later(later)
+    {
     }
-}
+    Charts(const Charts&) = delete;
+    Charts& operator=(const Charts&) = delete;
+    // No reader of the document waits for a picture that will never come.
+    ~Charts() { finish(); }
+
+    // The chart into R, 425.2 pt wide. False when the user cancelled.
+    bool paste(DocxWriter& w, int chart)
+    {
+        bool pasted = false;
+        if (m_later) {
+            m_waiting.push_back({chart, {}});
+            pasted = w.pastePicture(m_waiting.back().promise.get_future().share(), ChartPlot::PictureSize(),
+                                    qRound(300 / 0.0254));
+        } else {
+            pasted = w.pastePicture(draw(chart));
+        }
+        if (pasted) {
+            w.setFirstInlinePictureWidth(425.2);
+            w.setKeepWithNext(true); // the caption follows on the same page
+        }
+        return m_later || m_progress.step(kChartSteps);
+    }
+
+    const ResultsView& results() const { return m_results; }
+
+    // Draws the pictures waiting, in document order. After a cancel the rest stay empty; false then.
+    bool drawWaiting()
+    {
+        bool going = true;
+        for (Waiting& w : m_waiting) {
+            if (w.drawn)
+                continue;
+            w.promise.set_value(going ? draw(w.chart) : QImage());
+            w.drawn = true;
+            going = going && m_progress.step(kChartSteps);
+        }
+        return going;
+    }
+
+private:
+    struct Waiting {
+        int chart;
+        std::promise<QImage> promise;
+        bool drawn = false;
+    };
+
+    QImage draw(int chart) { return m_pictures.render(ResultsChartDrawing(m_results, chart)); }
+
+    void finish()
+    {
+        for (Waiting& w : m_waiting)
+            if (!w.drawn) {
+                w.promise.set_value(QImage());
+                w.drawn = true;
+            }
+    }
+
+    const ResultsView& m_results;
+    ReportProgress& m_progress;
+    bool m_later;
+    ChartPictures m_pictures;
+    std::deque<Waiting> m_waiting; // promises stay where they are as more come
+};
 
 bool WriteScenarioTable(DocxWriter& w, const ReportObject& object, ReportProgress& progress)
 {
@@ -175,27 +210,24 @@ bool WriteScenarioTable(DocxWriter& w, const ReportObject& object, ReportProgres
     return true;
 }
 
-// The scenarios' contributions after the indicator table: caption, then every cell of the grid.
-void WriteContributionTable(DocxWriter& w, const ResultsPage& page)
+// The scenarios' contributions after the indicator table: caption, then every cell the window's grid shows.
+void WriteContributionTable(DocxWriter& w, const KindResult& r)
 {
-    const int rows = page.contributions ? page.contributions->Rows() : 0;
-    const int columns = page.contributions ? page.contributions->Cols() : 0;
-    if (rows == 0 || columns == 0)
+    const auto texts = ContributionTexts(r.contributions, r.kind);
+    if (texts.isEmpty())
         return;
     w.newBlock(12);
     w.left();
     w.boldOff();
-    AppendCaption(w, QStringLiteral("Таблица ___ - ") + LabelText(page.contributionCaption) + CRLF);
+    AppendCaption(w, QStringLiteral("Таблица ___ - ") + ContributionCaption(r.kind) + CRLF);
     w.setKeepWithNext(true);
     w.newBlock(10);
     w.fontBoldOff();
     w.collapseToEnd();
-    // The grid's designed proportions: in the window its columns follow their texts and the window's width.
-    DocxTable t = AddGridTable(w, *page.contributions,
-                               std::vector<double>(ContributionColumnWidths.cbegin(), ContributionColumnWidths.cend()));
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < columns; ++j)
-            t.cell(i + 1, j + 1).append(page.contributions->TextMatrix(i, j));
+    DocxTable t = AddResultsTable(w, int(texts.size()), ContributionColumnWidths);
+    for (int i = 0; i < int(texts.size()); ++i)
+        for (int j = 0; j < ContributionColumns; ++j)
+            t.cell(i + 1, j + 1).append(texts[i][size_t(j)]);
     t.fitToWindow();
     w.newBlock(12);
     w.append(CRLF);
@@ -203,10 +235,38 @@ void WriteContributionTable(DocxWriter& w, const ResultsPage& page)
     w.boldOff();
 }
 
-bool WriteSection(DocxWriter& w, int section, const ResultsView& view, ReportProgress& progress)
+// The indicator table: every cell of the result table, the header row and the value column included; with short
+// lists, the at-least column as CompactAtLeastColumn writes it.
+bool WriteIndicatorTable(DocxWriter& w, const KindResult& r, bool fitToWindow, ReportProgress& progress)
 {
-    const SectionTexts& texts = kSections[section];
-    const ResultsPage& page = view.pages[section];
+    const ResultTable& table = r.table;
+    const int rows = table.rowCount();
+    DocxTable t = AddResultsTable(w, rows, table.columnWidths);
+    const QVector<QString> compact =
+        CompactScenarioLists() ? CompactAtLeastColumn(table, KindInfoOf(r.kind).isDamage) : QVector<QString>();
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < ResultTable::Columns; ++j) {
+            if (j == 3 && i > 0 && !compact.isEmpty()) {
+                t.cell(i + 1, j + 1).append(compact[i]);
+            } else {
+                const auto [text, from] = table.sharedText(i, j);
+                t.cell(i + 1, j + 1).append(text, from);
+            }
+        }
+        if (!progress.step())
+            return false;
+    }
+    if (fitToWindow)
+        t.fitToWindow();
+    return true;
+}
+
+bool WriteSection(DocxWriter& w, int section, Charts& charts, ReportProgress& progress)
+{
+    const SectionTexts& texts = kSections[size_t(section)];
+    const BuildResult& build = charts.results().build;
+    const KindResult& r = build.kinds[size_t(KindOfPage(section))];
+    const KindInfo info = KindInfoOf(r.kind);
     const bool isDamage = section == Damage;
 
     // Heading.
@@ -221,7 +281,7 @@ bool WriteSection(DocxWriter& w, int section, const ResultsView& view, ReportPro
     w.centre();
     w.boldOn();
 
-    if (!view.outerTabs || !view.outerTabs->isTabEnabled(section)) {
+    if (!build.pageAvailable[size_t(section)]) {
         w.newBlock(12);
         w.fontBoldOff();
         w.append(CRLF);
@@ -235,17 +295,16 @@ bool WriteSection(DocxWriter& w, int section, const ResultsView& view, ReportPro
         return true;
     }
 
-    // Risk lines, exactly as the labels show them.
+    // Risk lines, exactly as the window shows them.
     w.newBlock(12);
     w.fontBoldOff();
     w.append(CRLF);
     if (isDamage) {
-        w.append(QString::fromUtf8(texts.firstLine) + LabelText(page.collective) + CRLF + CRLF);
+        w.append(QString::fromUtf8(texts.firstLine) + r.collectiveText + CRLF + CRLF);
     } else {
-        w.append(QString::fromUtf8(texts.firstLine) + LabelText(page.collective) + CRLF);
-        const QString limit = LabelText(page.limit);
-        w.append(QString::fromUtf8(texts.secondLine) + LabelText(page.individual) +
-                 (limit.isEmpty() ? QString() : QStringLiteral(" — ") + limit) + CRLF + CRLF);
+        w.append(QString::fromUtf8(texts.firstLine) + r.collectiveText + CRLF);
+        w.append(QString::fromUtf8(texts.secondLine) + r.individualText +
+                 (r.limitText.isEmpty() ? QString() : QStringLiteral(" — ") + r.limitText) + CRLF + CRLF);
     }
     w.left();
     w.boldOff();
@@ -257,70 +316,55 @@ bool WriteSection(DocxWriter& w, int section, const ResultsView& view, ReportPro
     else
         w.left();
     w.boldOff();
-    AppendCaption(w, QStringLiteral("Таблица ___ - ") + TabCaption(page.innerTabs, 2) + CRLF);
+    AppendCaption(w, QStringLiteral("Таблица ___ - ") + KindTabCaption(r.kind, 2) + CRLF);
     w.setKeepWithNext(true);
 
-    // Indicator table: every grid cell, the fixed header row and column included.
     w.newBlock(10);
     w.fontBoldOff();
     w.collapseToEnd();
-    const int rows = page.grid ? page.grid->Rows() : 0;
-    const int columns = page.grid ? page.grid->Cols() : 0;
-    if (rows > 0 && columns > 0) { // an empty grid adds no table, and lastTable() would be an earlier one
-        DocxTable t = AddGridTable(w, *page.grid);
-        for (int i = 0; i < rows; ++i) {
-            for (int j = 0; j < columns; ++j)
-                t.cell(i + 1, j + 1).append(page.grid->TextMatrix(i, j));
-            if (!progress.step())
-                return false;
-        }
-        if (section == Fatalities || isDamage)
-            t.fitToWindow();
-    }
+    if (!WriteIndicatorTable(w, r, section == Fatalities || isDamage, progress))
+        return false;
 
     w.newBlock(12);
     w.append(CRLF);
     w.centre();
     w.boldOff();
-    WriteContributionTable(w, page);
+    WriteContributionTable(w, r);
 
     // First figure: the F/n (F/G) chart.
     w.newBlock();
     w.centre();
-    ShowTab(view.outerTabs, section);
-    ShowTab(page.innerTabs, 0);
-    PasteChart(w, page.stepChart);
-    if (!progress.step(kChartSteps))
+    if (!charts.paste(w, info.stepChart))
         return false;
 
     w.newBlock(12);
     w.centre();
     w.append(CRLF);
-    AppendCaption(w, QStringLiteral("Рис. ____ - ") + TabCaption(page.innerTabs, 0) + CRLF + CRLF);
+    AppendCaption(w, QStringLiteral("Рис. ____ - ") + KindTabCaption(r.kind, 0) + CRLF + CRLF);
     w.centre();
     w.boldOff();
 
-    // The verdicts of the criterion lines drawn on that chart.
-    const QString verdicts = LabelText(page.criteria);
+    // The verdicts of the criterion lines drawn on that chart, a sentence a line.
+    QStringList verdicts;
+    for (const KindCriterion& c : r.criteria)
+        verdicts << c.sentence;
     if (!verdicts.isEmpty()) {
         w.newBlock(12);
         w.left();
         w.boldOff();
-        w.append(QString(verdicts).replace(QLatin1Char('\n'), CRLF) + CRLF + CRLF);
+        w.append(verdicts.join(CRLF) + CRLF + CRLF);
     }
 
     // Second figure: the polygon.
     w.newBlock();
     w.centre();
-    ShowTab(page.innerTabs, 1);
-    PasteChart(w, page.polygonChart);
-    if (!progress.step(kChartSteps))
+    if (!charts.paste(w, info.polygonChart))
         return false;
 
     w.newBlock(12);
     w.centre();
     w.append(CRLF);
-    AppendCaption(w, QStringLiteral("Рис. ____ - ") + TabCaption(page.innerTabs, 1) + CRLF);
+    AppendCaption(w, QStringLiteral("Рис. ____ - ") + KindTabCaption(r.kind, 1) + CRLF);
     w.boldOff();
 
     if (!isDamage) {
@@ -347,22 +391,83 @@ std::optional<ReportObject> ReadReportObject(const Connection& c, qint16 objectI
     return object;
 }
 
-int ReportSteps(const ReportObject& object, const ResultsView& view)
+int ReportSteps(const ReportObject& object, const ResultsView& results)
 {
     int steps = int(object.scenarios.size());
-    for (const ResultsPage& page : view.pages)
-        steps += (page.grid ? page.grid->Rows() : 0) + 2 * kChartSteps;
+    for (int section = 0; section < kSectionCount; ++section)
+        if (results.build.pageAvailable[size_t(section)])
+            steps += results.build.kinds[size_t(KindOfPage(section))].table.rowCount() + 2 * kChartSteps;
     return steps;
 }
 
-bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& view,
-                 IProgress* progressService)
+int EstimatedReportPages(const ReportObject& object, const ResultsView& results)
 {
-    ReportProgress progress(progressService);
+    // As the PDF lays tables out: a 10-point line takes 11.8 pt, a row 13.3 pt more for its rules and the room
+    // around its text; a cell's text is 12.5 pt narrower than its column, and names with their commas take about
+    // 5.6 pt a character once lines break between them. A page holds 757 pt of text 510 pt wide, and a row that
+    // does not fit in what is left of a page starts the next one, under the table's heading row again. Each kind
+    // adds about two pages of captions and charts.
+    constexpr double line = 11.8;
+    constexpr double rowRules = 13.3;
+    constexpr double padding = 12.5;
+    constexpr double perCharacter = 5.6;
+    constexpr double pageHeight = 757;
+    constexpr double textWidth = 510;
+    double pages = 1;
+    double used = 0;
+    double heading = 0; // of the table being laid out
+    const auto place = [&](double height) {
+        if (used + height > pageHeight && height <= pageHeight) {
+            pages += 1;
+            used = heading;
+        }
+        used += height;
+        for (; used > pageHeight; used -= pageHeight - heading)
+            pages += 1;
+    };
+    const auto row = [&](const auto& widths, const auto& lengthOf) {
+        const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+        double lines = 1;
+        for (size_t c = 0; c < widths.size(); ++c) {
+            const double characters = std::max(1.0, (textWidth * widths[c] / total - padding) / perCharacter);
+            lines = std::max(lines, std::ceil(double(lengthOf(int(c))) / characters));
+        }
+        place(lines * line + rowRules);
+        return lines * line + rowRules;
+    };
+    const std::array<int, 3> scenarioWidths{900, 2000, 4500};
+    for (const ReportScenario& s : object.scenarios)
+        row(scenarioWidths, [&](int c) { return c == 1 ? s.name.size() : c == 2 ? s.opis.size() : 4; });
+    const bool compact = CompactScenarioLists();
+    for (int section = 0; section < kSectionCount; ++section) {
+        if (!results.build.pageAvailable[size_t(section)])
+            continue;
+        const KindResult& r = results.build.kinds[size_t(KindOfPage(section))];
+        const ResultTable& t = r.table;
+        for (int i = 0; i < t.rowCount(); ++i) {
+            const double height = row(t.columnWidths, [&](int c) {
+                // A short list: the names with exactly the value and a reference of about 35 characters.
+                return compact && c == 3 && i > 0 ? t.textLength(i, 1) + 35 : t.textLength(i, c);
+            });
+            if (i == 0)
+                heading = height;
+        }
+        heading = 0;
+        for (qsizetype i = 0; i < r.contributions.rows.size() + 2; ++i)
+            place(line + rowRules);
+        pages += 2;
+        used = 0;
+    }
+    return int(std::ceil(pages));
+}
+
+namespace {
+
+bool WriteReportWith(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk, Charts& charts,
+                     ReportProgress& progress)
+{
     w.setMargins(42.6);
     w.setOrientation(DocxWriter::Orientation::Portrait);
-    const UserInputHold hold;
-    const ShownTabsGuard shownTabs(view);
 
     // Title.
     w.newBlock(12);
@@ -390,26 +495,56 @@ bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk,
     w.boldOff();
 
     for (int section = Fatalities; section <= Damage; ++section)
-        if (!WriteSection(w, section, view, progress))
+        if (!WriteSection(w, section, charts, progress))
             return false;
     return true;
 }
 
-bool SaveReport(const QString& path, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& view,
+} // namespace
+
+bool WriteReport(DocxWriter& w, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& results,
+                 IProgress* progressService)
+{
+    ReportProgress progress(progressService);
+    Charts charts(results, progress, false);
+    return WriteReportWith(w, object, peopleAtRisk, charts, progress);
+}
+
+bool SaveReport(const QString& path, const ReportObject& object, qint16 peopleAtRisk, const ResultsView& results,
                 QString* error, IProgress* progress, bool* cancelled)
 {
     if (cancelled)
         *cancelled = false;
     DocxWriter document;
-    if (!WriteReport(document, object, peopleAtRisk, view, progress)) {
+    document.setPdfExpected(DocxWriter::isPdfPath(path));
+    ReportProgress steps(progress);
+    Charts charts(results, steps, true);
+    if (!WriteReportWith(document, object, peopleAtRisk, charts, steps)) {
         if (cancelled)
             *cancelled = true;
         return false;
     }
-    return document.save(path, error);
+    // The document is written out on a thread of its own while its charts are drawn here (the chart control is a
+    // widget), each picture taken by the writer as soon as it is drawn.
+    QString writeError;
+    std::future<QByteArray> bytes =
+        std::async(std::launch::async, [&document, &path, &writeError] { return document.toFile(path, &writeError); });
+    const bool drawn = charts.drawWaiting();
+    const QByteArray file = bytes.get();
+    if (!drawn) {
+        if (cancelled)
+            *cancelled = true;
+        return false;
+    }
+    if (file.isEmpty()) {
+        if (error)
+            *error = writeError;
+        return false;
+    }
+    return DocxWriter::saveBytes(path, file, error);
 }
 
-void ExportReportToWord(const ResultsView& view)
+void ExportReportToWord(const ResultsView& results)
 {
     std::optional<ReportObject> object;
     try {
@@ -430,9 +565,21 @@ void ExportReportToWord(const ResultsView& view)
     QString error;
     bool cancelled = false;
     IProgress& shown = progress();
-    shown.start(QStringLiteral("Идет формирование отчета..."), QStringLiteral("Вывод результатов в MWord"),
-                ReportSteps(*object, view));
-    const bool saved = SaveReport(path, *object, PeopleAtRisk, view, &error, &shown, &cancelled);
+    QString label = QStringLiteral("Идет формирование отчета...");
+    const int pages = EstimatedReportPages(*object, results);
+    if (pages > kLongReportPages && !CompactScenarioLists())
+        label += QStringLiteral("\n\nОтчет займет около %1 страниц: перечни сценариев «не менее»\n"
+                                "повторяют в каждой строке все сценарии следующих строк.\n"
+                                "Параметр «Сокращенные перечни сценариев» (меню «Параметры»)\n"
+                                "дает те же сведения на меньшем числе страниц.")
+                     .arg(pages);
+    shown.start(label, QStringLiteral("Вывод результатов в MWord"), ReportSteps(*object, results));
+    bool saved = false;
+    {
+        // The progress lets the windows repaint; a click meanwhile would act on the window being reported.
+        const UserInputHold hold;
+        saved = SaveReport(path, *object, PeopleAtRisk, results, &error, &shown, &cancelled);
+    }
     shown.finish();
     if (cancelled)
         return; // nothing was written

@@ -31,6 +31,22 @@ QStringView ResultTable::textView(int row, int column) const
     return r.cells[column];
 }
 
+std::pair<QString, qsizetype> ResultTable::sharedText(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= Columns)
+        return {QString(), 0};
+    const Row& r = m_rows[row];
+    if (column == r.tailColumn)
+        return {r.tail, r.tailOffset};
+    return {r.cells[column], 0};
+}
+
+qsizetype ResultTable::textLength(int row, int column) const
+{
+    const auto [text, from] = sharedText(row, column);
+    return text.size() - from;
+}
+
 int ResultTable::rowHeight(int row) const
 {
     if (row == 0)
@@ -85,6 +101,32 @@ bool ResultTable::operator==(const ResultTable& other) const
                 return false;
     }
     return true;
+}
+
+QVector<QString> CompactAtLeastColumn(const ResultTable& table, bool damage)
+{
+    constexpr int AtLeast = 3;
+    QVector<QString> column(table.rowCount());
+    // The rows of one value end with the row that carries its lists; the value stands in the group's first row.
+    QVector<int> listRows;
+    QVector<int> firstRows;
+    int first = 1;
+    for (int row = 1; row < table.rowCount(); ++row) {
+        if (table.textLength(row, AtLeast) == 0)
+            continue;
+        listRows.append(row);
+        firstRows.append(first);
+        first = row + 1;
+    }
+    const QString reference = damage ? QStringLiteral(" и сценарии с g ≥ %1 (строки ниже)")
+                                     : QStringLiteral(" и сценарии с n ≥ %1 (строки ниже)");
+    for (qsizetype i = 0; i < listRows.size(); ++i) {
+        QString text = table.text(listRows[i], 1);
+        if (i + 1 < listRows.size())
+            text += reference.arg(table.text(firstRows[i + 1], 0));
+        column[listRows[i]] = text;
+    }
+    return column;
 }
 
 } // namespace zarnel

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <utility>
 
 namespace zarnel {
 
@@ -20,6 +21,10 @@ public:
     QString text(int row, int column) const;
     // The same text without a copy; valid while the table lives unchanged.
     QStringView textView(int row, int column) const;
+    // The same as (text, from): the cell is the text from character `from` on. A name list of the at-least column
+    // shares its text with the kind's other lists, so writing it out needs no copy.
+    std::pair<QString, qsizetype> sharedText(int row, int column) const;
+    qsizetype textLength(int row, int column) const;
     // Height a row needs for its name lists, in twips; 0: the grid's default height. The header row answers
     // headerHeight. Rows start at the grid's default in every build (an earlier build's heights do not carry
     // over), and a row never gets less than the default: the window sets max(default, this).
@@ -51,5 +56,11 @@ private:
 
 // Height wanted for a text of this length, in twips; the 16-bit computation is capped at 32767.
 int WantedRowHeight(qsizetype textLength);
+
+// The at-least column (3) written short, by row: where the table lists the scenarios with at least a value, the
+// scenarios with exactly that value and, unless it is the largest, "и сценарии с n ≥ <next larger value>
+// (строки ниже)" ("g" for damage) instead of the rest of the list. The same scenarios, in text that grows with
+// the number of rows rather than with its square. Rows without an at-least list stay empty.
+QVector<QString> CompactAtLeastColumn(const ResultTable& table, bool damage);
 
 } // namespace zarnel

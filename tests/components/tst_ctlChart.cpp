@@ -178,6 +178,8 @@ private Q_SLOTS:
     void clipboardHoldsTheRenderedImage();
     void otherBoundsGiveOtherPicture();
     void overlaysKeptThroughRedrawsWithLegend();
+    void curvesKeepWhatThePixelsShow_data();
+    void curvesKeepWhatThePixelsShow();
 };
 
 void tst_ctlChart::initTestCase()
@@ -790,6 +792,75 @@ void tst_ctlChart::otherBoundsGiveOtherPicture()
     QVERIFY(chart.renderImage(8, 96) != first);
 }
 
+
+void tst_ctlChart::curvesKeepWhatThePixelsShow_data()
+{
+    QTest::addColumn<bool>("dashed");
+    QTest::newRow("solid step curve") << false;
+    QTest::newRow("dashed polygon") << true;
+}
+
+// A curve of 20 000 points on a chart a few hundred pixels wide: each pixel column keeps its first, lowest, highest
+// and last point, so the shape drawn (every step's tread and riser, every spike) is the same, and the picture of
+// the thinned curve is that of all the points.
+void tst_ctlChart::curvesKeepWhatThePixelsShow()
+{
+    QFETCH(bool, dashed);
+    QVector<QPointF> points;
+    for (int i = 0; i < 10000; ++i) {
+        const double x = 1 + i * 0.01;
+        const double y = 1e-6 * (1 + (i * 7919 % 1000)); // jumps up and down within each column
+        points << QPointF(x, y) << QPointF(x + 0.005, y * 0.5);
+    }
+    ctlChart chart;
+    chart.resize(400, 300);
+    chart.setPolygonflag(dashed);
+    chart.setAxistypey(1);
+    chart.setMinx(0);
+    chart.setMaxx(102);
+    chart.setMiny(1e-7);
+    chart.setMaxy(2e-3);
+    chart.PlotCurve(points);
+    chart.Redraw();
+
+    const QList<QCPCurve*> curves = curvesWithLines(chart.plot());
+    QCOMPARE(curves.size(), 1);
+    const int kept = curves.first()->dataCount();
+    const int columns = int(chart.plot()->axisRect()->width()) + 2;
+    QVERIFY2(kept <= 4 * columns, qPrintable(QStringLiteral("%1 points on %2 columns").arg(kept).arg(columns)));
+    double lowest = 1, highest = 0;
+    for (auto it = curves.first()->data()->constBegin(); it != curves.first()->data()->constEnd(); ++it) {
+        lowest = qMin(lowest, it->value);
+        highest = qMax(highest, it->value);
+    }
+    QCOMPARE(lowest, 0.5e-6);
+    QCOMPARE(highest, 1e-3);
+
+    // The same picture, at print resolution, as the curve drawn through every point in one stroke (a plain
+    // curve beside it, shown instead).
+    const QImage thinned = chart.renderImage(8, 300).convertToFormat(QImage::Format_RGB32);
+    QCustomPlot* plot = chart.plot();
+    QVector<double> keys, values;
+    for (const QPointF& p : points) {
+        keys << p.x();
+        values << p.y();
+    }
+    auto* whole = new QCPCurve(plot->xAxis, plot->yAxis);
+    whole->setPen(curves.first()->pen());
+    whole->setData(keys, values);
+    curves.first()->setVisible(false);
+    const QImage all = chart.renderImage(8, 300).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(all.size(), thinned.size());
+    int different = 0;
+    for (int y = 0; y < all.height(); ++y)
+        for (int x = 0; x < all.width(); ++x) {
+            const QRgb a = all.pixel(x, y), b = thinned.pixel(x, y);
+            different += qAbs(qRed(a) - qRed(b)) > 64 || qAbs(qGreen(a) - qGreen(b)) > 64 || qAbs(qBlue(a) - qBlue(b)) > 64;
+        }
+    // A dashed line's dashes fall a little elsewhere along the shorter path; in this block of twenty thousand
+    // points that stays under one pixel in a hundred.
+    QVERIFY2(different < all.width() * all.height() / 100, qPrintable(QString::number(different)));
+}
 
 void tst_ctlChart::overlaysKeptThroughRedrawsWithLegend()
 {

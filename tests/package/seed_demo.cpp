@@ -1,8 +1,12 @@
 // Writes the sample object into the database of a program folder, as an installed program would find it.
+// With --test-objects also the seeded objects the report's text and picture references were made from
+// (tests/report/reference/make-references.sh).
 
+#include "BenchData.h"
 #include "core/Database.h"
 #include "core/DemoData.h"
 #include "core/ProgramFolder.h"
+#include "core/Shared.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -10,8 +14,9 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2 || !zarnel::SetProgramFolder(QString::fromLocal8Bit(argv[1]))) {
-        QTextStream(stderr) << "usage: seed_demo PROGRAM_FOLDER" << Qt::endl;
+    const QStringList args = app.arguments();
+    if (args.size() < 2 || !zarnel::SetProgramFolder(args[1])) {
+        QTextStream(stderr) << "usage: seed_demo PROGRAM_FOLDER [--test-objects]" << Qt::endl;
         return 1;
     }
     try {
@@ -20,6 +25,11 @@ int main(int argc, char** argv)
     } catch (const zarnel::DbError& e) {
         QTextStream(stderr) << e.message << Qt::endl;
         return 1;
+    }
+    if (args.contains(QStringLiteral("--test-objects"))) {
+        zarnel::ConnectionString = zarnel::DefaultConnectionString();
+        for (const bench::SeededObject& o : bench::ReportTestObjects())
+            bench::AddSeededObject(o);
     }
     return 0;
 }

@@ -1,99 +1,65 @@
 #pragma once
-// A stand-in for the results window: the five kind pages with their tab strips, grids, value labels and charts,
-// filled with short recognisable texts, so report tests can say exactly what the document must hold.
+// The results a report is rendered from, made as the program makes them: an object of three scenarios with every
+// kind, built, with its charts as the build sets them up. Tests switch kinds off or redraw a chart by changing
+// the plain data, as the results window would hand it over.
 
-#include "components/FlexGrid.h"
-#include "components/ctlChart.h"
+#include "TestHome.h"
+#include "core/Database.h"
 #include "report/ResultsView.h"
+#include "report/WordReport.h"
+#include "risk/Build.h"
 
-#include <QLabel>
-#include <QTabWidget>
-#include <QVBoxLayout>
-#include <QWidget>
-
-#include <memory>
+#include <QString>
 
 namespace testing {
 
+inline const QString kFixtureObject = QStringLiteral("Склад \"Северный\"");
+
+// Three scenarios entered out of order; one without a title, one with an empty title.
+inline qint16 writeFixtureObject()
+{
+    return object(kFixtureObject, 150)
+        .scenario(QStringLiteral("С2"), 1e-4, QStringLiteral("Пожар пролива"))
+        .kills(3)
+        .severe(4)
+        .light(6)
+        .sanitary(10)
+        .damage(12.5)
+        .scenario(QStringLiteral("С1"), 2e-5)
+        .kills(1)
+        .severe(2)
+        .sanitary(2)
+        .damage(0.8)
+        .scenario(QStringLiteral("С3"), 1e-5, QString(""))
+        .kills(2)
+        .light(1)
+        .sanitary(1)
+        .damage(3)
+        .id();
+}
+
 class ResultsFixture {
 public:
-    ResultsFixture() : window(std::make_unique<QWidget>())
+    explicit ResultsFixture(double people = 150) : id(writeFixtureObject())
     {
-        window->resize(900, 700);
-        auto* layout = new QVBoxLayout(window.get());
-        view.outerTabs = new QTabWidget(window.get());
-        layout->addWidget(view.outerTabs);
-        for (int p = 0; p < zarnel::ResultsPageCount; ++p) {
-            zarnel::ResultsPage& page = view.pages[p];
-            page.innerTabs = new QTabWidget;
-            view.outerTabs->addTab(page.innerTabs, QStringLiteral("Вид %1").arg(p));
-            page.stepChart = new ctlChart;
-            page.polygonChart = new ctlChart;
-            page.innerTabs->addTab(page.stepChart, QStringLiteral("Кривая F/n вида %1").arg(p));
-            page.innerTabs->addTab(page.polygonChart, QStringLiteral("Многоугольник вида %1").arg(p));
-            auto* indicators = new QWidget;
-            auto* box = new QVBoxLayout(indicators);
-            page.grid = new zarnel::FlexGrid;
-            page.grid->setRows(3);
-            page.grid->setCols(5);
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 5; ++j)
-                    page.grid->setTextMatrix(i, j, QStringLiteral("%1:%2,%3").arg(p).arg(i).arg(j));
-            // Unequal columns, as the results window sets them, so the report shows whose widths it follows.
-            const int names = p == 4 ? 3300 : 3600;
-            const int widths[5] = {1350, names, 2700, names, 2700};
-            for (int j = 0; j < 5; ++j)
-                page.grid->setColWidth(j, widths[j]);
-            page.collective = new QLabel;
-            box->addWidget(page.grid);
-            box->addWidget(page.collective);
-            if (p != 4) {
-                page.individual = new QLabel;
-                box->addWidget(page.individual);
-            }
-            page.innerTabs->addTab(indicators, QStringLiteral("Показатели вида %1").arg(p));
-            draw(*page.stepChart, 1e-3 * (p + 1));
-            draw(*page.polygonChart, 1e-4 * (p + 1));
-        }
-        setLabels(0, "1,600E-04", "не расчитан");
-        setLabels(1, "2,000E-05", "1,333E-07");
-        setLabels(2, "3,000E-05", "2,000E-07");
-        setLabels(3, "5,000E-05", "");
-        setLabels(4, "7,000E-04", nullptr);
+        zarnel::Connection c;
+        results = zarnel::BuiltResultsView(zarnel::BuildAll(c, id, {true, true, true, true}, people));
+        object = *zarnel::ReadReportObject(c, id);
     }
 
-    // Which kinds have results, by outer page.
+    // Which kinds have results, by page of the results window (the report's section order).
     void enable(std::initializer_list<bool> flags)
     {
         int p = 0;
         for (bool on : flags)
-            view.outerTabs->setTabEnabled(p++, on);
+            results.build.pageAvailable[size_t(p++)] = on;
     }
 
-    // A falling curve from `top` on a log Y axis; different tops give different pictures.
-    static void draw(ctlChart& chart, double top, double maxx = 10)
-    {
-        chart.ClearChart();
-        chart.setMinx(1);
-        chart.setMaxx(maxx);
-        chart.setAxistypey(1);
-        chart.setMiny(1e-7);
-        chart.setMaxy(1e-2);
-        chart.PlotCurve({{1, top}, {4, top / 10}, {10, top / 100}});
-        chart.DrawBullet(4, top / 10, 11, 255);
-        chart.Redraw();
-    }
+    const zarnel::KindResult& kind(int k) const { return results.build.kinds[size_t(k)]; }
 
-    std::unique_ptr<QWidget> window;
-    zarnel::ResultsView view;
-
-private:
-    void setLabels(int page, const char* collective, const char* individual)
-    {
-        view.pages[page].collective->setText(QString::fromUtf8(collective));
-        if (individual)
-            view.pages[page].individual->setText(QString::fromUtf8(individual));
-    }
+    qint16 id;
+    zarnel::ResultsView results;
+    zarnel::ReportObject object;
 };
 
 } // namespace testing

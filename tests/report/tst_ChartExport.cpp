@@ -2,13 +2,15 @@
 #include "ResultsFixture.h"
 #include "TestHome.h"
 
+#include "components/ChartDesign.h"
 #include "components/DocxWriter.h"
 #include "gui/DocxReader.h"
 #include "gui/Scripted.h"
+#include "report/Captions.h"
 #include "report/ChartExport.h"
 #include "report/DocumentFile.h"
+#include "report/ResultsCharts.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -24,6 +26,20 @@ namespace {
 QImage rgb(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A falling curve from `top` on a log Y axis; different tops or bounds give different pictures.
+QImage picture(double top, double maxx = 10)
+{
+    ChartDrawing d;
+    ApplyChartDesign(d, 1);
+    d.minx = 1;
+    d.maxx = maxx;
+    d.miny = 1e-7;
+    d.maxy = 1e-2;
+    d.PlotCurve({{1, top}, {4, top / 10}, {10, top / 100}});
+    d.drawBullet(4, top / 10, 11, 255);
+    return ChartPicture(d);
 }
 
 QImage storedPicture(const DocxReader& reader, int index = 0)
@@ -44,8 +60,8 @@ private Q_SLOTS:
     void init() { m_home = std::make_unique<testing::TestHome>(); }
     void cleanup() { m_home.reset(); }
     void documentLayout();
-    void exportSavesOpensAndLeavesTheClipboard();
-    void redrawnChartIsExportedRedrawn();
+    void exportSavesAndOpens();
+    void captionsRepeatTheTabs();
     void cancelWritesNothing();
     void failures_data();
     void failures();
@@ -61,10 +77,8 @@ private:
 
 void tst_ChartExport::documentLayout()
 {
-    ctlChart chart;
-    testing::ResultsFixture::draw(chart, 1e-3);
     DocxWriter writer;
-    QVERIFY(WriteChartDocument(writer, chart.renderImage(), ChartCaption(2)));
+    QVERIFY(WriteChartDocument(writer, picture(1e-3), ChartCaption(2)));
     DocxReader reader;
     QVERIFY(reader.loadData(writer.toDocx()));
 
@@ -80,28 +94,18 @@ void tst_ChartExport::documentLayout()
     QVERIFY(!WriteChartDocument(empty, QImage(), ChartCaption(1)));
 }
 
-void tst_ChartExport::exportSavesOpensAndLeavesTheClipboard()
+void tst_ChartExport::exportSavesAndOpens()
 {
-    ctlChart chart;
-    testing::ResultsFixture::draw(chart, 1e-3);
+    const QImage chart = picture(1e-3);
     QTemporaryDir dir;
     testing::ScriptedMessages messages;
     testing::ScriptedFileDialogs dialogs;
     dialogs.answers << dir.filePath("первый.docx") << dir.filePath("второй.docx");
     const QString start = StartFolder(FileKind::Document);
     testing::RecordingDesktop desktop;
-    // A click of the user while the chart is copied is held back.
-    QPushButton button(QStringLiteral("Построить"));
-    button.show();
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
-    auto connection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged,
-                                       [&] { QTest::mouseClick(&button, Qt::LeftButton); });
 
-    ExportChartToWord(chart, 9);
-    ExportChartToWord(chart, 9);
-    QObject::disconnect(connection);
-    QCOMPARE(clicks, 0);
+    ExportChartToWord(chart, ChartCaption(9), ChartDocumentTitle(9));
+    ExportChartToWord(chart, ChartCaption(9), ChartDocumentTitle(9));
 
     QCOMPARE(dialogs.captions, QStringList({"Сохранить рисунок", "Сохранить рисунок"}));
     QCOMPARE(dialogs.proposed, QStringList({QDir(start).filePath("Рисунок - Диаграмма F-G ущерба.docx"),
@@ -118,38 +122,26 @@ void tst_ChartExport::exportSavesOpensAndLeavesTheClipboard()
                                   "сценариях, диаграмма F/>=G ущерба"}));
         const QImage stored = storedPicture(reader);
         QCOMPARE(stored.width(), 1772); // 15 cm at 300 dpi
-        QVERIFY(rgb(stored) == rgb(QGuiApplication::clipboard()->image()));
+        QVERIFY(rgb(stored) == rgb(chart));
     }
 }
 
-void tst_ChartExport::redrawnChartIsExportedRedrawn()
+void tst_ChartExport::captionsRepeatTheTabs()
 {
-    ctlChart chart;
-    testing::ResultsFixture::draw(chart, 1e-3);
-    QTemporaryDir dir;
-    testing::ScriptedFileDialogs dialogs;
-    dialogs.answers << dir.filePath("до.docx") << dir.filePath("после.docx");
-    testing::RecordingDesktop desktop;
-
-    ExportChartToWord(chart, 1);
-    testing::ResultsFixture::draw(chart, 1e-3, 100); // the user widened the X axis
-    ExportChartToWord(chart, 1);
-
-    DocxReader before, after;
-    QVERIFY(before.load(dir.filePath("до.docx")) && after.load(dir.filePath("после.docx")));
-    QVERIFY(rgb(storedPicture(before)) != rgb(storedPicture(after)));
-    QVERIFY(rgb(storedPicture(after)) == rgb(chart.renderImage()));
+    for (int chart = 1; chart <= 10; ++chart)
+        QCOMPARE(ChartCaption(chart),
+                 QStringLiteral("Рис. ____ - ") + KindTabCaption(KindOfChart(chart), chart % 2 == 0 ? 1 : 0));
+    QCOMPARE(ChartCaption(8), QStringLiteral("Рис. ____ - Многоугольник распределения количества санитарных потерь "
+                                             "при расчетных сценариях в год"));
 }
 
 void tst_ChartExport::cancelWritesNothing()
 {
-    ctlChart chart;
-    testing::ResultsFixture::draw(chart, 1e-3);
     testing::ScriptedMessages messages;
     testing::ScriptedFileDialogs dialogs;
     testing::RecordingDesktop desktop;
 
-    ExportChartToWord(chart, 4);
+    ExportChartToWord(picture(1e-3), ChartCaption(4), ChartDocumentTitle(4));
 
     QCOMPARE(dialogs.proposed.size(), 1);
     QVERIFY(!QFileInfo::exists(dialogs.proposed.first()));
@@ -179,8 +171,6 @@ void tst_ChartExport::failures()
     QFETCH(bool, canOpen);
     QFETCH(QString, message);
     QFETCH(bool, saved);
-    ctlChart chart;
-    testing::ResultsFixture::draw(chart, 1e-3);
     QTemporaryDir dir;
     const QString path = dir.filePath(target);
     testing::ScriptedMessages messages;
@@ -189,7 +179,7 @@ void tst_ChartExport::failures()
     testing::RecordingDesktop desktop;
     desktop.canOpen = canOpen;
 
-    ExportChartToWord(chart, 5);
+    ExportChartToWord(picture(1e-3), ChartCaption(5), ChartDocumentTitle(5));
 
     QCOMPARE(messages.calls.size(), 1);
     if (message.contains("%1"))

@@ -78,7 +78,7 @@ private Q_SLOTS:
         ResultsFixture results;
         results.enable({true, false, false, false, false});
         DocxWriter writer;
-        QVERIFY(WriteReport(writer, objectWithTrees(), 50, results.view));
+        QVERIFY(WriteReport(writer, objectWithTrees(), 50, results.results));
         DocxReader reader;
         QVERIFY(reader.loadData(writer.toDocx()));
         const QStringList lines = withoutPictureWidths(reader);
@@ -96,8 +96,9 @@ private Q_SLOTS:
         QCOMPARE(lines.mid(table + 2, figures.size()), figures);
         QVERIFY(lines.at(table + 2 + figures.size() + 1).startsWith(QStringLiteral("Количество людей")));
         // The charts' figures count on after the trees'.
-        QVERIFY(lines.contains(manual ? QStringLiteral("Рис. ____ - Кривая F/n вида 0|-|12|center")
-                                      : QStringLiteral("Рисунок 3 – Кривая F/n вида 0|-|12|center")));
+        const QString fn = QStringLiteral("Интегральная функция распределения числа погибших при расчетных аварийных "
+                                          "сценариях, диаграмма F/>=n гибели|-|12|center");
+        QVERIFY(lines.contains((manual ? QStringLiteral("Рис. ____ - ") : QStringLiteral("Рисунок 3 – ")) + fn));
         // Each picture within the page's text width, kept on the page of its caption.
         const QList<DocxReader::Paragraph> paragraphs = reader.paragraphs();
         int pictures = 0;
@@ -118,7 +119,7 @@ private Q_SLOTS:
         const QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("отчет.pdf"));
         QString error;
-        QVERIFY2(SaveReport(path, objectWithTrees(), 50, results.view, &error), qPrintable(error));
+        QVERIFY2(SaveReport(path, objectWithTrees(), 50, results.results, &error), qPrintable(error));
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));

@@ -1,6 +1,7 @@
 #include "DocumentLines.h"
 #include "ResultsFixture.h"
 
+#include "BenchData.h"
 #include "TestHome.h"
 #include "components/DocxWriter.h"
 #include "core/Database.h"
@@ -9,7 +10,10 @@
 #include "core/Shared.h"
 #include "gui/DocxReader.h"
 #include "gui/Scripted.h"
+#include "report/Captions.h"
+#include "report/ResultsCharts.h"
 #include "report/WordReport.h"
+#include "risk/Contributions.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -25,32 +29,10 @@ using namespace zarnel;
 
 namespace {
 
-const QString kName = QStringLiteral("Склад \"Северный\"");
-
-// Three scenarios entered out of order; one without a title, one with an empty title.
-qint16 writeObject()
-{
-    return testing::object(kName, 150)
-        .scenario(QStringLiteral("С2"), 1e-4, QStringLiteral("Пожар пролива"))
-        .kills(3)
-        .scenario(QStringLiteral("С1"), 2e-5)
-        .kills(1)
-        .scenario(QStringLiteral("С3"), 1e-5, QString(""))
-        .kills(2)
-        .id();
-}
-
-ReportObject readObject(qint16 id)
-{
-    Connection c;
-    const auto object = ReadReportObject(c, id);
-    return object ? *object : ReportObject{};
-}
-
-bool writeAndRead(const ReportObject& object, qint16 people, const ResultsView& view, DocxReader& reader)
+bool writeAndRead(const testing::ResultsFixture& f, qint16 people, DocxReader& reader)
 {
     DocxWriter writer;
-    WriteReport(writer, object, people, view);
+    WriteReport(writer, f.object, people, f.results, nullptr);
     return reader.loadData(writer.toDocx());
 }
 
@@ -73,12 +55,32 @@ QStringList numbered(QStringList lines)
     return lines;
 }
 
-QVector<int> shownTabs(const ResultsView& view)
+// The lines of one kind's section with results, after its heading.
+QStringList sectionLines(const KindResult& r, const QString& first, const QString& second, bool centredCaption)
 {
-    QVector<int> tabs{view.outerTabs->currentIndex()};
-    for (const ResultsPage& page : view.pages)
-        tabs.append(page.innerTabs->currentIndex());
-    return tabs;
+    QStringList lines{"|-|12|left", first + r.collectiveText + "|-|12|left"};
+    if (!second.isEmpty())
+        lines << second + r.individualText + "|-|12|left";
+    const QString captionAlign = centredCaption ? "center" : "left";
+    lines << "|-|12|left"
+          << "Таблица ___ - " + KindTabCaption(r.kind, 2) + "|-|12|" + captionAlign
+          << QStringLiteral("<table %1x5>").arg(r.table.rowCount()) << "|-|12|center"
+          << "Таблица ___ - " + ContributionCaption(r.kind) + "|-|12|left"
+          << QStringLiteral("<table %1x6>").arg(ContributionTexts(r.contributions, r.kind).size()) << "|-|12|center"
+          << "[425.2]|-|12|center"
+          << "Рис. ____ - " + KindTabCaption(r.kind, 0) + "|-|12|center"
+          << "|-|12|center"
+          << "[425.2]|-|12|center"
+          << "Рис. ____ - " + KindTabCaption(r.kind, 1) + "|-|12|center";
+    return lines;
+}
+
+QList<DocxReader::Picture> picturesOf(const DocxReader& reader)
+{
+    QList<DocxReader::Picture> pictures;
+    for (const DocxReader::Paragraph& paragraph : reader.paragraphs())
+        pictures += paragraph.pictures;
+    return pictures;
 }
 
 } // namespace
@@ -93,12 +95,16 @@ private Q_SLOTS:
     void kindsWithoutData_data();
     void kindsWithoutData();
     void tables();
+    void shortLists();
     void objectWithoutScenarios();
-    void chartsAsDrawnWithTheirTabsShown();
+    void chartsAsTheirViewsDrawThem();
     void exportSavesAndOpens();
     void cancelWritesNothing();
     void progressAndCancel_data();
     void progressAndCancel();
+    void userInputHeldBackWhileWriting();
+    void longReportSuggestsShortLists_data();
+    void longReportSuggestsShortLists();
     void failures_data();
     void failures();
     void logRowHoldsTheMoment();
@@ -110,6 +116,8 @@ private:
 void tst_WordReport::init()
 {
     m_home = std::make_unique<testing::TestHome>();
+    SetManualCaptionNumbers(false, false);
+    SetCompactScenarioLists(false, false);
 }
 
 void tst_WordReport::documentReadsLikeTheReport_data()
@@ -123,12 +131,12 @@ void tst_WordReport::documentReadsLikeTheReport()
 {
     QFETCH(bool, manual);
     SetManualCaptionNumbers(manual, false);
-    testing::ResultsFixture results;
-    results.enable({true, false, true, false, true});
+    testing::ResultsFixture f;
+    f.enable({true, false, true, false, true});
     DocxReader reader;
-    QVERIFY(writeAndRead(readObject(writeObject()), 150, results.view, reader));
+    QVERIFY(writeAndRead(f, 150, reader));
 
-    const QStringList expected = {
+    QStringList expected = {
         "Показатели социального риска опасного производственного объекта \"Склад \"Северный\"\"|B|12|center",
         "|B|12|center",
         "Таблица ___ - Аварийные сценарии на объекте Склад \"Северный\"|-|12|left",
@@ -137,51 +145,21 @@ void tst_WordReport::documentReadsLikeTheReport()
         "Количество людей подвергаемых действиям опасных факторов (число рискующих) - 150|-|12|left",
         "|B|12|center",
         "Социальный риск гибели людей|B|12|center",
-        "|-|12|left",
-        "Коллективный риск гибели, чел./год   1,600E-04|-|12|left",
-        "Индивидуальный риск гибели, 1/год   не расчитан|-|12|left",
-        "|-|12|left",
-        "Таблица ___ - Показатели вида 0|-|12|left",
-        "<table 3x5>",
-        "|-|12|center",
-        "[425.2]|-|12|center",
-        "Рис. ____ - Кривая F/n вида 0|-|12|center",
-        "|-|12|center",
-        "[425.2]|-|12|center",
-        "Рис. ____ - Многоугольник вида 0|-|12|center",
-        "<break>Социальный риск тяжелых поражений|B|12|center",
-        "|-|12|left",
-        "Данные не введены|-|12|left",
-        "<break>Социальный риск легких поражений|B|12|center",
-        "|-|12|left",
-        "Коллективный риск легких поражений, чел./год   3,000E-05|-|12|left",
-        "Индивидуальный риск легких поражений, 1/год   2,000E-07|-|12|left",
-        "|-|12|left",
-        "Таблица ___ - Показатели вида 2|-|12|center",
-        "<table 3x5>",
-        "|-|12|center",
-        "[425.2]|-|12|center",
-        "Рис. ____ - Кривая F/n вида 2|-|12|center",
-        "|-|12|center",
-        "[425.2]|-|12|center",
-        "Рис. ____ - Многоугольник вида 2|-|12|center",
-        "<break>Социальный риск санитарных потерь|B|16|center",
-        "|-|12|left",
-        "Данные не введены|-|12|left",
-        "<break>Социальный риск ущерба|B|12|center",
-        "|-|12|left",
-        "Среднеожидаемый ущерб млн.руб/год   7,000E-04|-|12|left",
-        "|-|12|left",
-        "Таблица ___ - Показатели вида 4|-|12|left",
-        "<table 3x5>",
-        "|-|12|center",
-        "[425.2]|-|12|center",
-        "Рис. ____ - Кривая F/n вида 4|-|12|center",
-        "|-|12|center",
-        "[425.2]|-|12|center",
-        "Рис. ____ - Многоугольник вида 4|-|12|center",
-        "|-|12|center",
     };
+    expected << sectionLines(f.kind(KindFatalities), "Коллективный риск гибели, чел./год   ",
+                             "Индивидуальный риск гибели, 1/год   ", false);
+    expected << "<break>Социальный риск тяжелых поражений|B|12|center"
+             << "|-|12|left"
+             << "Данные не введены|-|12|left"
+             << "<break>Социальный риск легких поражений|B|12|center";
+    expected << sectionLines(f.kind(KindLight), "Коллективный риск легких поражений, чел./год   ",
+                             "Индивидуальный риск легких поражений, 1/год   ", true);
+    expected << "<break>Социальный риск санитарных потерь|B|16|center"
+             << "|-|12|left"
+             << "Данные не введены|-|12|left"
+             << "<break>Социальный риск ущерба|B|12|center";
+    expected << sectionLines(f.kind(KindDamage), "Среднеожидаемый ущерб млн.руб/год   ", QString(), false);
+    expected << "|-|12|center";
     QCOMPARE(testing::documentLines(reader), manual ? expected : numbered(expected));
 
     // Numbers are sequence fields Word and LibreOffice count again; captions stay on the page of their table,
@@ -209,7 +187,8 @@ void tst_WordReport::kindsWithoutData_data()
         << QStringList{"<break>Социальный риск ущерба|B|12|center", "|-|12|left", "Данные не введены|-|12|left",
                        "|-|12|left"};
     QTest::newRow("only damage") << QList<bool>{false, false, false, false, true}
-                                 << QStringList{"Рис. ____ - Многоугольник вида 4|-|12|center", "|-|12|center"};
+                                 << QStringList{"Рис. ____ - " + KindTabCaption(KindDamage, 1) + "|-|12|center",
+                                                "|-|12|center"};
     QTest::newRow("nothing") << QList<bool>{false, false, false, false, false}
                              << QStringList{"Данные не введены|-|12|left", "|-|12|left"};
 }
@@ -218,16 +197,16 @@ void tst_WordReport::kindsWithoutData()
 {
     QFETCH(QList<bool>, flags);
     SetManualCaptionNumbers(true, false);
-    testing::ResultsFixture results;
+    testing::ResultsFixture f;
     for (int p = 0; p < flags.size(); ++p)
-        results.view.outerTabs->setTabEnabled(p, flags[p]);
+        f.results.build.pageAvailable[size_t(p)] = flags[p];
     DocxReader reader;
-    QVERIFY(writeAndRead(readObject(writeObject()), 0, results.view, reader));
+    QVERIFY(writeAndRead(f, 0, reader));
 
     const QStringList lines = testing::documentLines(reader);
     const int on = int(flags.count(true));
     QCOMPARE(lines.count(QStringLiteral("Данные не введены|-|12|left")), 5 - on);
-    QCOMPARE(lines.filter(QStringLiteral("<table")).size(), 1 + on);
+    QCOMPARE(lines.filter(QStringLiteral("<table")).size(), 1 + 2 * on); // indicators and contributions
     QCOMPARE(lines.filter(QStringLiteral("[425.2]")).size(), 2 * on);
     // Every kind from severe injuries on starts a page; nothing else does.
     QCOMPARE(lines.filter(QStringLiteral("<break>")),
@@ -253,14 +232,11 @@ void tst_WordReport::kindsWithoutData()
 
 void tst_WordReport::tables()
 {
-    testing::ResultsFixture results;
-    results.enable({true, true, true, true, true});
-    results.view.pages[0].grid->setTextMatrix(1, 2, QStringLiteral("С1 С3"));
-    results.view.pages[0].grid->setTextMatrix(2, 4, QString());
+    testing::ResultsFixture f;
     DocxReader reader;
-    QVERIFY(writeAndRead(readObject(writeObject()), 150, results.view, reader));
+    QVERIFY(writeAndRead(f, 150, reader));
     const QList<DocxReader::Table> tables = reader.tables();
-    QCOMPARE(tables.size(), 6);
+    QCOMPARE(tables.size(), 11); // scenarios, then per kind its indicators and the contributions
 
     // Scenarios by classification number; a null or empty title leaves the cell empty.
     const DocxReader::Table& scenarios = tables[0];
@@ -278,19 +254,29 @@ void tst_WordReport::tables()
             QVERIFY(!scenarios.cellParagraph(r + 1, c + 1).bold);
         }
 
-    // The fatalities table holds the grid cell by cell, header row and column included.
-    const DocxReader::Table& fatalities = tables[1];
-    const FlexGrid& grid = *results.view.pages[0].grid;
-    QCOMPARE(fatalities.rowCount(), grid.Rows());
-    QCOMPARE(fatalities.columnCount(), grid.Cols());
-    for (int i = 0; i < grid.Rows(); ++i)
-        for (int j = 0; j < grid.Cols(); ++j) {
-            QCOMPARE(fatalities.cellText(i + 1, j + 1), grid.TextMatrix(i, j));
-            QCOMPARE(fatalities.cellParagraph(i + 1, j + 1).sizePt, 10.0);
-        }
+    // Each indicator table holds the kind's result table cell by cell, header row and value column included, and
+    // the contributions follow as the results window lists them.
+    for (int section = 0; section < 5; ++section) {
+        const KindResult& r = f.kind(KindOfPage(section));
+        const DocxReader::Table& indicators = tables[1 + 2 * section];
+        QCOMPARE(indicators.rowCount(), r.table.rowCount());
+        QCOMPARE(indicators.columnCount(), ResultTable::Columns);
+        for (int i = 0; i < r.table.rowCount(); ++i)
+            for (int j = 0; j < ResultTable::Columns; ++j) {
+                QCOMPARE(indicators.cellText(i + 1, j + 1), r.table.text(i, j));
+                QCOMPARE(indicators.cellParagraph(i + 1, j + 1).sizePt, 10.0);
+            }
+        const auto contributions = ContributionTexts(r.contributions, r.kind);
+        const DocxReader::Table& shares = tables[2 + 2 * section];
+        QCOMPARE(shares.rowCount(), int(contributions.size()));
+        for (int i = 0; i < int(contributions.size()); ++i)
+            for (int j = 0; j < ContributionColumns; ++j)
+                QCOMPARE(shares.cellText(i + 1, j + 1), contributions[i][size_t(j)]);
+    }
 
-    // Only the scenario, fatalities and damage tables are fitted to the page width; all are ruled alike.
-    const QList<bool> fitted = {true, true, false, false, false, true};
+    // Only the scenario, fatalities and damage indicator tables and the contributions are fitted to the page
+    // width; all are ruled alike.
+    const QList<bool> fitted = {true, true, true, false, true, false, true, false, true, true, true};
     for (int t = 0; t < tables.size(); ++t) {
         QCOMPARE(testing::tableRules(tables[t]), testing::reportTableRules());
         QCOMPARE(tables[t].layout, QStringLiteral("autofit"));
@@ -305,8 +291,9 @@ void tst_WordReport::tables()
         QCOMPARE(table.cantSplit, QList<bool>(table.rowCount(), true));
     }
 
-    // Columns in the proportions of the results grid (the scenario table: a narrow number column), together the
-    // text width between the 42,6 pt margins.
+    // Columns in the proportions of the results window's grids (the scenario table: a narrow number column),
+    // together the text width between the 42,6 pt margins; a column narrower than its longest word (a heading's
+    // «Сценарии», a number) takes what it needs from the others, a few hundredths of the width.
     const auto proportions = [](const QList<int>& widths) {
         QList<double> shares;
         const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
@@ -317,95 +304,110 @@ void tst_WordReport::tables()
     for (int t = 0; t < tables.size(); ++t) {
         QCOMPARE(std::accumulate(tables[t].gridColumns.begin(), tables[t].gridColumns.end(), 0), 11906 - 2 * 852);
         QList<int> asked{900, 2000, 4500};
-        if (t > 0) {
-            const FlexGrid& g = *results.view.pages[t - 1].grid;
-            asked.clear();
-            for (int j = 0; j < g.Cols(); ++j)
-                asked.append(g.ColWidth(j));
+        if (t > 0 && t % 2 == 1) {
+            const auto& widths = f.kind(KindOfPage((t - 1) / 2)).table.columnWidths;
+            asked = QList<int>(widths.begin(), widths.end());
+        } else if (t > 0) {
+            asked = QList<int>(ContributionColumnWidths.begin(), ContributionColumnWidths.end());
         }
         const QList<double> expectedShares = proportions(asked);
         const QList<double> shares = proportions(tables[t].gridColumns);
         QCOMPARE(shares.size(), expectedShares.size());
         for (int j = 0; j < shares.size(); ++j)
-            QVERIFY2(qAbs(shares[j] - expectedShares[j]) < 0.001,
+            QVERIFY2(qAbs(shares[j] - expectedShares[j]) < 0.06,
                      qPrintable(QStringLiteral("table %1 column %2").arg(t).arg(j)));
     }
 }
 
+void tst_WordReport::shortLists()
+{
+    // С2 and С3 share 3 fatalities beside С1's 1; damage is the other kind shown here.
+    const qint16 id = testing::object(QStringLiteral("Цех"), 10)
+                          .scenario(QStringLiteral("С1"), 1e-4)
+                          .kills(1)
+                          .damage(0.5)
+                          .scenario(QStringLiteral("С2"), 2e-4)
+                          .kills(3)
+                          .damage(2)
+                          .scenario(QStringLiteral("С3"), 3e-4)
+                          .kills(3)
+                          .damage(12.25)
+                          .id();
+    Connection c;
+    const ResultsView results = BuiltResultsView(BuildAll(c, id, {true, false, false, true}, 10));
+    const ReportObject object = *ReadReportObject(c, id);
+    const auto atLeastColumn = [&](bool compact, int table) {
+        SetCompactScenarioLists(compact, false);
+        DocxWriter writer;
+        WriteReport(writer, object, 10, results, nullptr);
+        DocxReader reader;
+        reader.loadData(writer.toDocx());
+        QStringList cells;
+        const DocxReader::Table t = reader.tables().value(table);
+        for (int row = 1; row <= t.rowCount(); ++row)
+            cells << t.cellText(row, 4);
+        return cells;
+    };
+    const QString header = results.build.kinds[KindFatalities].table.text(0, 3);
+    QCOMPARE(atLeastColumn(false, 1), QStringList({header, "С1, С2, С3", "", "", "С2, С3"}));
+    QCOMPARE(atLeastColumn(true, 1), QStringList({header, "С1 и сценарии с n ≥ 3 (строки ниже)", "", "", "С2, С3"}));
+    const QString damageHeader = results.build.kinds[KindDamage].table.text(0, 3);
+    QCOMPARE(atLeastColumn(true, 3), QStringList({damageHeader, "С1 и сценарии с g ≥ 2,000 (строки ниже)",
+                                                  "С2 и сценарии с g ≥ 12,250 (строки ниже)", "С3"}));
+}
+
 void tst_WordReport::objectWithoutScenarios()
 {
-    const qint16 id = testing::object(QStringLiteral("Пустой"), 0).id();
-    testing::ResultsFixture results;
-    results.enable({false, false, false, false, false});
+    testing::ResultsFixture f;
+    f.enable({false, false, false, false, false});
+    Connection c;
+    f.object = *ReadReportObject(c, testing::object(QStringLiteral("Пустой"), 0).id());
     DocxReader reader;
-    QVERIFY(writeAndRead(readObject(id), 0, results.view, reader));
+    QVERIFY(writeAndRead(f, 0, reader));
     const DocxReader::Table scenarios = reader.tables().value(0);
     QCOMPARE(scenarios.rowCount(), 1);
     QCOMPARE(scenarios.cellText(1, 3), QStringLiteral("Наименование"));
 }
 
-void tst_WordReport::chartsAsDrawnWithTheirTabsShown()
+void tst_WordReport::chartsAsTheirViewsDrawThem()
 {
-    testing::ResultsFixture results;
-    results.enable({true, false, true, true, false});
-    ResultsView& view = results.view;
-    // The user redrew one chart and left the window on other tabs.
-    testing::ResultsFixture::draw(*view.pages[2].polygonChart, 5e-3, 3);
-    view.outerTabs->setCurrentIndex(2);
-    view.pages[0].innerTabs->setCurrentIndex(2);
-    view.pages[2].innerTabs->setCurrentIndex(1);
-    view.pages[4].innerTabs->setCurrentIndex(1);
-    const QVector<int> before = shownTabs(view);
+    testing::ResultsFixture f;
+    f.enable({true, false, true, true, false});
+    // The user redrew the light-injury polygon on linear axes with other bounds.
+    ChartView& redrawn = f.results.charts[6];
+    redrawn.x = {0, 5, 5, false};
+    redrawn.y = {0, 2e-4, 4, false};
+    redrawn.pointsFrom = 0;
+    redrawn.pointsTo = 5;
 
-    // A button of the window, clicked by the user while the report runs.
-    auto* button = new QPushButton(QStringLiteral("Построить"), results.window.get());
-    int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    results.window->show();
-
-    // Which tabs are shown each time a chart goes to the clipboard.
-    QStringList copied;
-    auto connection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] {
-        QTest::mouseClick(button, Qt::LeftButton);
-        copied << QStringLiteral("%1/%2")
-                      .arg(view.outerTabs->currentIndex())
-                      .arg(view.pages[view.outerTabs->currentIndex()].innerTabs->currentIndex());
-    });
+    int clipboardChanges = 0;
+    auto connection =
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] { ++clipboardChanges; });
     DocxReader reader;
-    QVERIFY(writeAndRead(readObject(writeObject()), 150, view, reader));
+    QVERIFY(writeAndRead(f, 150, reader));
     QObject::disconnect(connection);
+    QCOMPARE(clipboardChanges, 0);
 
-    QCOMPARE(copied, QStringList({"0/0", "0/1", "2/0", "2/1", "3/0", "3/1"}));
-    QCOMPARE(shownTabs(view), before);
-    QCOMPARE(clicks, 0); // held back during the report, not afterwards
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(clicks, 1);
-
-    QList<DocxReader::Picture> pictures;
-    for (const DocxReader::Paragraph& paragraph : reader.paragraphs())
-        pictures += paragraph.pictures;
-    const QList<ctlChart*> charts = {view.pages[0].stepChart, view.pages[0].polygonChart,
-                                     view.pages[2].stepChart, view.pages[2].polygonChart,
-                                     view.pages[3].stepChart, view.pages[3].polygonChart};
+    const QList<DocxReader::Picture> pictures = picturesOf(reader);
+    const QList<int> charts = {1, 2, 5, 6, 7, 8};
     QCOMPARE(pictures.size(), charts.size());
     for (int i = 0; i < charts.size(); ++i) {
         QCOMPARE(pictures[i].widthPt, 425.2);
         const QImage stored = QImage::fromData(reader.entry(pictures[i].part));
         QCOMPARE(stored.width(), 1772); // 15 cm at 300 dpi
-        QVERIFY2(rgb(stored) == rgb(charts[i]->renderImage()), qPrintable(QString::number(i)));
+        QVERIFY2(rgb(stored) == rgb(ChartPicture(ResultsChartDrawing(f.results, charts[i]))),
+                 qPrintable(QString::number(charts[i])));
     }
-    // The redrawn polygon is not the one first drawn.
-    ctlChart initial;
-    testing::ResultsFixture::draw(initial, 1e-4 * 3);
-    QVERIFY(rgb(QImage::fromData(reader.entry(pictures[3].part))) != rgb(initial.renderImage()));
+    // The redrawn polygon is not the one the build drew.
+    const ResultsView built = BuiltResultsView(f.results.build);
+    QVERIFY(rgb(QImage::fromData(reader.entry(pictures[3].part))) != rgb(ChartPicture(ResultsChartDrawing(built, 6))));
 }
 
 void tst_WordReport::exportSavesAndOpens()
 {
-    CurrentObjectId = writeObject();
+    testing::ResultsFixture f;
+    CurrentObjectId = f.id;
     PeopleAtRisk = 42;
-    testing::ResultsFixture results;
-    results.enable({true, true, true, true, true});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("отчет"));
     testing::ScriptedMessages messages;
@@ -414,7 +416,7 @@ void tst_WordReport::exportSavesAndOpens()
     testing::RecordingDesktop desktop;
     const QString start = StartFolder(FileKind::Document);
 
-    ExportReportToWord(results.view);
+    ExportReportToWord(f.results);
 
     QCOMPARE(dialogs.captions, QStringList{"Сохранить отчет"});
     QCOMPARE(dialogs.proposed, QStringList{QDir(start).filePath("Отчет - Склад 'Северный'.docx")});
@@ -429,21 +431,18 @@ void tst_WordReport::exportSavesAndOpens()
 
 void tst_WordReport::cancelWritesNothing()
 {
-    CurrentObjectId = writeObject();
-    testing::ResultsFixture results;
-    results.view.pages[0].innerTabs->setCurrentIndex(2);
-    const QVector<int> before = shownTabs(results.view);
+    testing::ResultsFixture f;
+    CurrentObjectId = f.id;
     testing::ScriptedMessages messages;
     testing::ScriptedFileDialogs dialogs;
     testing::RecordingDesktop desktop;
 
-    ExportReportToWord(results.view);
+    ExportReportToWord(f.results);
 
     QCOMPARE(dialogs.proposed.size(), 1);
     QVERIFY(!QFileInfo::exists(dialogs.proposed.first()));
     QCOMPARE(desktop.opened, QStringList());
     QCOMPARE(messages.calls.size(), 0);
-    QCOMPARE(shownTabs(results.view), before);
 }
 
 void tst_WordReport::progressAndCancel_data()
@@ -457,11 +456,8 @@ void tst_WordReport::progressAndCancel_data()
 void tst_WordReport::progressAndCancel()
 {
     QFETCH(int, cancelAt);
-    CurrentObjectId = writeObject();
-    testing::ResultsFixture results;
-    results.enable({true, true, true, true, true});
-    results.view.pages[1].innerTabs->setCurrentIndex(2);
-    const QVector<int> before = shownTabs(results.view);
+    testing::ResultsFixture f;
+    CurrentObjectId = f.id;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Отчет.docx"));
     testing::ScriptedMessages messages;
@@ -471,7 +467,7 @@ void tst_WordReport::progressAndCancel()
     testing::ScriptedProgress progress;
     progress.cancelAt = cancelAt;
 
-    ExportReportToWord(results.view);
+    ExportReportToWord(f.results);
 
     QCOMPARE(progress.labels, QStringList{QStringLiteral("Идет формирование отчета...")});
     QCOMPARE(progress.titles, QStringList{QStringLiteral("Вывод результатов в MWord")});
@@ -481,7 +477,6 @@ void tst_WordReport::progressAndCancel()
         QVERIFY(progress.values[i] > progress.values[i - 1]);
     QVERIFY(progress.values.last() <= progress.maximum);
     QCOMPARE(messages.calls.size(), 0);
-    QCOMPARE(shownTabs(results.view), before);
     if (cancelAt == 0) {
         QCOMPARE(progress.values.last(), progress.maximum);
         QVERIFY(QFileInfo::exists(path));
@@ -491,6 +486,83 @@ void tst_WordReport::progressAndCancel()
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
         QCOMPARE(desktop.opened, QStringList());
     }
+}
+
+void tst_WordReport::userInputHeldBackWhileWriting()
+{
+    // While the progress lets the windows repaint, a click on a window would act on what is being reported.
+    struct ClickingProgress : testing::ScriptedProgress {
+        QPushButton* button = nullptr;
+        bool advance(int value) override
+        {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return ScriptedProgress::advance(value);
+        }
+    };
+    testing::ResultsFixture f;
+    CurrentObjectId = f.id;
+    QPushButton button(QStringLiteral("Построить"));
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    QTemporaryDir dir;
+    testing::ScriptedFileDialogs dialogs;
+    dialogs.answers << dir.filePath(QStringLiteral("Отчет.pdf"));
+    testing::RecordingDesktop desktop;
+    ClickingProgress progress;
+    progress.button = &button;
+
+    ExportReportToWord(f.results);
+
+    QVERIFY(!progress.values.isEmpty());
+    QCOMPARE(clicks, 0);
+    QCOMPARE(desktop.opened.size(), 1);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+}
+
+void tst_WordReport::longReportSuggestsShortLists_data()
+{
+    QTest::addColumn<int>("scenarios");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<bool>("suggested");
+    QTest::newRow("300 scenarios, each its own count") << 300 << false << true;
+    QTest::newRow("the same with short lists") << 300 << true << false;
+    QTest::newRow("40 scenarios") << 40 << false << false;
+}
+
+void tst_WordReport::longReportSuggestsShortLists()
+{
+    QFETCH(int, scenarios);
+    QFETCH(bool, compact);
+    QFETCH(bool, suggested);
+    SetCompactScenarioLists(compact, false);
+    bench::AddSeededObject({1, QStringLiteral("Большой"), scenarios, 0, 7, {true, true, true, true}, 250});
+    Connection c;
+    const ResultsView results = BuiltResultsView(BuildAll(c, 1, {true, true, true, true}, 250));
+    CurrentObjectId = 1;
+    testing::ScriptedFileDialogs dialogs;
+    dialogs.answers << QDir(m_home->path()).filePath(QStringLiteral("Отчет.docx"));
+    testing::RecordingDesktop desktop;
+    testing::ScriptedProgress progress;
+    progress.cancelAt = 1;
+
+    ExportReportToWord(results);
+
+    QCOMPARE(progress.labels.size(), 1);
+    QCOMPARE(progress.labels[0].contains(QStringLiteral("«Сокращенные перечни сценариев» (меню «Параметры»)")),
+             suggested);
+    // The estimate is within a fifth of the pages the PDF takes.
+    const ReportObject object = *ReadReportObject(c, 1);
+    const QString pdf = QDir(m_home->path()).filePath(QStringLiteral("Отчет.pdf"));
+    QString error;
+    QVERIFY2(SaveReport(pdf, object, 250, results, &error), qPrintable(error));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const int pages = int(bytes.count("/Type /Page\n")) + int(bytes.count("/Type /Page\r"));
+    const int estimated = EstimatedReportPages(object, results);
+    QVERIFY2(qAbs(estimated - pages) <= pages / 10, qPrintable(QStringLiteral("%1 of %2").arg(estimated).arg(pages)));
 }
 
 void tst_WordReport::failures_data()
@@ -514,12 +586,9 @@ void tst_WordReport::failures()
     QFETCH(bool, canOpen);
     QFETCH(QString, message);
     QFETCH(bool, saved);
-    CurrentObjectId = target.isEmpty() ? 77 : writeObject();
-    testing::ResultsFixture results;
-    results.enable({true, true, false, false, true});
-    results.view.outerTabs->setCurrentIndex(4);
-    results.view.pages[4].innerTabs->setCurrentIndex(2);
-    const QVector<int> before = shownTabs(results.view);
+    testing::ResultsFixture f;
+    f.enable({true, true, false, false, true});
+    CurrentObjectId = target.isEmpty() ? 77 : f.id;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("папка.docx"));
     const QString path = dir.filePath(target.isEmpty() ? QStringLiteral("Отчет.docx") : target);
@@ -529,7 +598,7 @@ void tst_WordReport::failures()
     testing::RecordingDesktop desktop;
     desktop.canOpen = canOpen;
 
-    ExportReportToWord(results.view);
+    ExportReportToWord(f.results);
 
     QCOMPARE(messages.calls.size(), 1);
     if (message.contains("%1"))
@@ -538,7 +607,6 @@ void tst_WordReport::failures()
     QCOMPARE(messages.calls[0].title, QStringLiteral("Внимание!!!"));
     QCOMPARE(QFileInfo(path).isFile(), saved);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), saved ? 1 : 0);
-    QCOMPARE(shownTabs(results.view), before);
 }
 
 void tst_WordReport::logRowHoldsTheMoment()

@@ -6,14 +6,15 @@
 #include "core/Database.h"
 #include "core/ReportOptions.h"
 #include "core/Shared.h"
+#include "report/Captions.h"
+#include "risk/ChartRedraw.h"
 #include "risk/Kinds.h"
 #include "windows/results/AxisFrame.h"
-#include "windows/results/ChartRedraw.h"
 #include "windows/results/ExcelOutput.h"
 #include "windows/results/WordOutput.h"
+#include "windows/results/WrappedTabWidget.h"
 #include "windows/results/frmKriterii.h"
 #include "windows/results/frmSravnenie.h"
-#include "windows/results/WrappedTabWidget.h"
 #include "windows/scenarios/frmInput.h"
 
 #include <QCloseEvent>
@@ -31,45 +32,6 @@ namespace zarnel {
 
 namespace {
 
-// Design-time look of each chart: axis titles, tick formats, axes at start, colour of titles and curve.
-struct ChartDesign {
-    const char* titleX;
-    const char* titleY;
-    const char* formatX;
-    bool logX;
-    bool logY;
-    unsigned colour;      // 0xRRGGBB of the axis titles
-    int curveColour;      // 0xRRGGBB of the curve; -1 keeps the control's default
-    const char* captionX; // caption under the X frame's options
-    const char* captionY;
-};
-
-const std::array<ChartDesign, 11> kDesign{{
-    {},
-    {"Количество погибших, не менее n человек", "Вероятность гибели за год, более n человек [1-F(n)]", "0", false, true,
-     0xFF0000, -1, "Кол-во погибших, чел.", "Вероятность гибели за год"},
-    {"Количество погибших, n человек", "Вероятность гибели за год, n человек", "0.00E-00", true, true, 0xFF0000,
-     0x000000, "Кол-во погибших, чел.", "Вероятность гибели за год"},
-    {"Количество тяжело пораженных, не менее n человек",
-     "Вероятность тяжелых поражений за год, более n человек [1-F(n)]", "0", false, true, 0x0000C0, 0x0000C0,
-     "Кол-во тяжело пораженных, чел.", "Вероятность тяжелых поражений за год"},
-    {"Количество тяжело пораженных, n человек", "Вероятность тяжелых поражений за год, n человек", "0", true, true,
-     0x0000FF, 0x0000FF, "Кол-во тяжело пораженных, чел.", "Вероятность тяжелых поражений за год"},
-    {"Количество легко пораженных, не менее n человек", "Вероятность легких поражений за год, более n человек [1-F(n)]",
-     "0", true, true, 0x008000, 0x008000, "Кол-во легко пораженных, чел.", "Вероятность легких поражений за год"},
-    {"Количество легко пораженных, n человек", "Вероятность легких поражений за год, n человек", "0", true, true,
-     0x008000, 0x008000, "Кол-во легко пораженных, чел.", "Вероятность легких поражений за год"},
-    {"Количество санитарных потерь, не менее n человек",
-     "Вероятность санитарных потерь за год, более n человек [1-F(n)]", "0", true, true, 0xFF8000, 0xFF8000,
-     "Кол-во санитарных потерь, чел.", "Вероятность санитарных потерь за год"},
-    {"Количество санитарных потерь, n человек", "Вероятность санитарных потерь за год,  n человек", "0", true, true,
-     0xFF8000, 0xFF8000, "Кол-во санитарных потерь, чел.", "Вероятность санитарных потерь за год"},
-    {"Размер ущерба, не менее G млн.руб", "Вероятность ущерба за год, более G млн.руб", "0", true, true, 0xC000C0,
-     0xC000C0, "Размер ущерба", "Вероятность ущерба за год"},
-    {"Размер ущерба, G млн.руб", "Вероятность ущерба за год, G млн.руб", "0", true, true, 0xC000C0, 0xC000C0,
-     "Размер ущерба, млн. руб.", "Вероятность ущерба за год"},
-}};
-
 QColor rgb(unsigned colour)
 {
     return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
@@ -81,11 +43,6 @@ void setTextColour(QWidget* w, const QColor& c)
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c); // labels on a white ground draw with this role
     w->setPalette(p);
-}
-
-QString S(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
 }
 
 // The verdict sentences under a step chart: as tall as their wrapped lines up to a few, then scrolled, so that
@@ -174,6 +131,8 @@ frmOutput::frmOutput()
     mnuParametry = menuBar()->addMenu(QStringLiteral("Параметры"));
     mnuPodpisi = mnuParametry->addAction(QStringLiteral("Номера подписей вручную («Таблица ___ - », «Рис. ____ - »)"));
     mnuPodpisi->setCheckable(true);
+    mnuPerechni = mnuParametry->addAction(QStringLiteral("Сокращенные перечни сценариев"));
+    mnuPerechni->setCheckable(true);
     mnuExit = menuBar()->addAction(QStringLiteral("Выход"));
 
     auto* central = new QWidget(this);
@@ -186,54 +145,22 @@ frmOutput::frmOutput()
 
     const QString collective = QStringLiteral("Коллективный риск, чел./год");
     const QString individual = QStringLiteral("Индивидуальный риск, 1/год");
-    SSTab2->addTab(buildKindPage(KindFatalities,
-                                 {QStringLiteral("Интегральная функция распределения числа погибших при расчетных "
-                                                 "аварийных сценариях, диаграмма F/>=n гибели"),
-                                  QStringLiteral("Многоугольник распределения количества погибших при расчетных "
-                                                 "сценариях в год"),
-                                  QStringLiteral("Показатели социального риска гибели людей не менее и равного n "
-                                                 "человек при реализации аварийных сценариев в течение года")},
-                                 collective, individual),
-                   QStringLiteral("СМЕРТЕЛЬНЫЕ ПОРАЖЕНИЯ"));
-    SSTab2->addTab(buildKindPage(KindSevere,
-                                 {QStringLiteral("Интегральная функция распределения числа тяжело пораженных при "
-                                                 "расчетных аварийных сценариях, диаграмма F/>=n тяжелого поражения"),
-                                  QStringLiteral("Многоугольник распределения количества тяжело пораженных при "
-                                                 "расчетных сценариях в год"),
-                                  QStringLiteral("Показатели социального риска тяжелого поражения людей не менее и "
-                                                 "равного n человек при реализации аварийных сценариев в течение "
-                                                 "года")},
-                                 collective, individual),
-                   QStringLiteral("ТЯЖЕЛЫЕ ПОРАЖЕНИЯ"));
-    SSTab2->addTab(buildKindPage(KindLight,
-                                 {QStringLiteral("Интегральная функция распределения числа легко пораженных при "
-                                                 "расчетных аварийных сценариях, диаграмма F/>=n легкого поражения"),
-                                  QStringLiteral("Многоугольник распределения количества легко пораженных при "
-                                                 "расчетных сценариях в год"),
-                                  QStringLiteral("Показатели социального риска легкого поражения людей не менее и "
-                                                 "равного n человек при реализации аварийных сценариев в течение "
-                                                 "года")},
-                                 collective, individual),
-                   QStringLiteral("ЛЕГКИЕ ПОРАЖЕНИЯ"));
-    SSTab2->addTab(buildKindPage(KindSanitary,
-                                 {QStringLiteral("Интегральная функция распределения числа санитарных потерь при "
-                                                 "расчетных аварийных сценариях, диаграмма F/>=n санитарных потерь"),
-                                  QStringLiteral("Многоугольник распределения количества санитарных потерь при "
-                                                 "расчетных сценариях в год"),
-                                  QStringLiteral("Показатели социального риска санитарных потерь поражения людей не "
-                                                 "менее и равного n человек при реализации аварийных сценариев в "
-                                                 "течение года")},
-                                 collective, individual),
-                   QStringLiteral("САНИТАРНЫЕ ПОТЕРИ"));
-    SSTab2->addTab(buildKindPage(KindDamage,
-                                 {QStringLiteral("Интегральная функция распределения ущерба при расчетных аварийных "
-                                                 "сценариях, диаграмма F/>=G ущерба"),
-                                  QStringLiteral("Многоугольник распределения размера ущерба при расчетных "
-                                                 "сценариях в год"),
-                                  QStringLiteral("Показатели социального риска ущерба не менее и равного G млн.руб. "
-                                                 "при реализации аварийных сценариев в течение года")},
-                                 QStringLiteral("Среднеожидаемый ущерб млн.руб./год"), QString()),
-                   QStringLiteral("УЩЕРБ"));
+    const struct {
+        int kind;
+        const char* page;
+    } pages[] = {{KindFatalities, "СМЕРТЕЛЬНЫЕ ПОРАЖЕНИЯ"},
+                 {KindSevere, "ТЯЖЕЛЫЕ ПОРАЖЕНИЯ"},
+                 {KindLight, "ЛЕГКИЕ ПОРАЖЕНИЯ"},
+                 {KindSanitary, "САНИТАРНЫЕ ПОТЕРИ"},
+                 {KindDamage, "УЩЕРБ"}};
+    for (const auto& p : pages) {
+        const bool damage = p.kind == KindDamage;
+        SSTab2->addTab(buildKindPage(p.kind,
+                                     {KindTabCaption(p.kind, 0), KindTabCaption(p.kind, 1), KindTabCaption(p.kind, 2)},
+                                     damage ? QStringLiteral("Среднеожидаемый ущерб млн.руб./год") : collective,
+                                     damage ? QString() : individual),
+                       QString::fromUtf8(p.page));
+    }
 
     SSTab1 = m_innerTabs[KindFatalities];
     SSTab3 = m_innerTabs[KindSevere];
@@ -338,10 +265,17 @@ frmOutput::frmOutput()
     connect(mnuExcel, &QAction::triggered, this, [this] { ExcelExport_Click(*this); });
     connect(mnuSravnenie, &QAction::triggered, this, &frmOutput::mnuSravnenie_Click);
     // Read when the menu opens: the choice follows the program folder in force.
-    connect(mnuParametry, &QMenu::aboutToShow, this, [this] { mnuPodpisi->setChecked(ManualCaptionNumbers()); });
+    connect(mnuParametry, &QMenu::aboutToShow, this, [this] {
+        mnuPodpisi->setChecked(ManualCaptionNumbers());
+        mnuPerechni->setChecked(CompactScenarioLists());
+    });
     connect(mnuPodpisi, &QAction::toggled, this, [](bool manual) {
         if (manual != ManualCaptionNumbers())
             SetManualCaptionNumbers(manual);
+    });
+    connect(mnuPerechni, &QAction::toggled, this, [](bool compact) {
+        if (compact != CompactScenarioLists())
+            SetCompactScenarioLists(compact);
     });
     ConnectWordOutput(this);
 
@@ -372,12 +306,10 @@ QWidget* frmOutput::buildKindPage(int kind, const std::array<QString, 3>& captio
 
     auto* inner = new WrappedTabWidget(page);
     m_innerTabs[kind] = inner;
-    inner->addTab(
-        buildChartPage(info.stepChart, S(kDesign[info.stepChart].captionX), S(kDesign[info.stepChart].captionY)),
-        captions[0]);
-    inner->addTab(buildChartPage(info.polygonChart, S(kDesign[info.polygonChart].captionX),
-                                 S(kDesign[info.polygonChart].captionY)),
-                  captions[1]);
+    for (int chart : {info.stepChart, info.polygonChart}) {
+        const auto [captionX, captionY] = ChartAxisCaptions(chart);
+        inner->addTab(buildChartPage(chart, captionX, captionY), captions[chart == info.stepChart ? 0 : 1]);
+    }
 
     auto* table = new QWidget();
     auto* tableLayout = new QVBoxLayout(table);
@@ -481,36 +413,9 @@ QWidget* frmOutput::buildChartPage(int chart, const QString& xCaption, const QSt
     return page;
 }
 
-void ApplyChartDesign(ctlChart& chart, int number)
-{
-    const ChartDesign& d = kDesign[size_t(qBound(1, number, 10))];
-    chart.setTitlex(S(d.titleX));
-    chart.setTitley(S(d.titleY));
-    chart.setFormatx(S(d.formatX));
-    chart.setFormaty(QStringLiteral("0.00E-00"));
-    chart.setMinx(1);
-    chart.setMaxx(8);
-    chart.setAxistypex(d.logX ? 1 : 0);
-    chart.setAxistypey(d.logY ? 1 : 0);
-    chart.setChartbackcolor(Qt::white);
-    chart.setBulletwidth(2);
-    chart.setAutoscalex(false);
-    chart.setAutoscaley(false);
-    chart.setAxistitlecolor(rgb(d.colour));
-    if (d.curveColour >= 0)
-        chart.setCurvecolor(rgb(unsigned(d.curveColour)));
-}
-
-std::pair<QString, QString> ChartAxisCaptions(int number)
-{
-    const ChartDesign& d = kDesign[size_t(qBound(1, number, 10))];
-    return {S(d.captionX), S(d.captionY)};
-}
-
 void frmOutput::applyDesignSettings()
 {
     for (int c = 1; c <= 10; ++c) {
-        const ChartDesign& d = kDesign[c];
         const ChartControls& k = m_charts[c];
         ctlChart* chart = k.chart;
         ApplyChartDesign(*chart, c);
@@ -519,8 +424,8 @@ void frmOutput::applyDesignSettings()
         k.xDivisions->setText(QStringLiteral("10"));
         k.yDivisions->setText(QStringLiteral("10"));
         // The options show the axis types the chart is drawn with until the user changes them.
-        (d.logX ? k.xLog : k.xLinear)->setChecked(true);
-        (d.logY ? k.yLog : k.yLinear)->setChecked(true);
+        (ChartStartsLogarithmic(c, true) ? k.xLog : k.xLinear)->setChecked(true);
+        (ChartStartsLogarithmic(c, false) ? k.yLog : k.yLinear)->setChecked(true);
     }
 }
 
@@ -530,8 +435,16 @@ void frmOutput::ShowBuild(const BuildResult& result)
     m_people = PeopleAtRisk;
     for (int kind : ProcessingOrder) {
         const KindResult& r = result.kinds[kind];
-        if (r.ran)
+        if (r.ran) {
             showKind(r);
+            const KindInfo info = KindInfoOf(kind);
+            const auto built = [this](int chart, const AxisBounds& bounds) {
+                const ctlChart* c = m_charts[chart].chart;
+                m_views[chart] = BuiltChartView(bounds, c->axistypex() == 1, c->axistypey() == 1);
+            };
+            built(info.stepChart, r.stepAxes);
+            built(info.polygonChart, r.polygonAxes);
+        }
         const int page = KindInfoOf(kind).outerPage;
         SSTab2->setTabEnabled(page, result.pageAvailable[page]);
     }
@@ -543,6 +456,11 @@ void frmOutput::ShowBuild(const BuildResult& result)
     while (first < SSTab2->count() && !SSTab2->isTabEnabled(first))
         ++first;
     SSTab2->setCurrentIndex(first < SSTab2->count() ? first : 0);
+}
+
+ResultsView frmOutput::shownResults() const
+{
+    return {m_build, m_views};
 }
 
 void frmOutput::showCriteria(const KindResult& r)
@@ -673,6 +591,7 @@ void frmOutput::redraw(int chart, bool polygon)
     m_redrawing = true;
     k.chart->setAxistypex(r.axisTypeX);
     k.chart->setAxistypey(r.axisTypeY);
+    m_views[chart] = r.view;
     ReplayChartPlan(r.plan, *k.chart);
     if (self)
         m_redrawing = false;

@@ -5,9 +5,11 @@
 //
 // The chart export buttons (Command7, Command1, ...) and mnuWord are left unconnected here: the report wires them.
 
+#include "components/ChartDesign.h"
 #include "components/FlexGrid.h"
 #include "components/Form.h"
 #include "components/ctlChart.h"
+#include "report/ResultsView.h"
 #include "risk/Build.h"
 
 #include <QAction>
@@ -22,12 +24,6 @@
 #include <utility>
 
 namespace zarnel {
-
-// The design-time look of chart number 1..10 (titles, formats, axes at start, colours), for any chart that shows
-// the same quantity.
-void ApplyChartDesign(ctlChart& chart, int number);
-// The captions under its "Ось ОХ" and "Ось ОУ" frames.
-std::pair<QString, QString> ChartAxisCaptions(int number);
 
 class frmOutput : public Form {
     Q_OBJECT
@@ -71,6 +67,10 @@ public:
     // The build the window shows, and the number of people at risk it divided by.
     const BuildResult& shownBuild() const { return m_build; }
     double shownPeople() const { return m_people; }
+    // How each chart is drawn now: as the build set it up, or as the user last redrew it.
+    const ChartViews& chartViews() const { return m_views; }
+    // The build with the charts' views: what the documents are rendered from.
+    ResultsView shownResults() const;
 
     QAction* mnuReturn;
     QAction* mnuWord;
@@ -80,6 +80,7 @@ public:
     QAction* mnuExit;
     QMenu* mnuParametry; // "Параметры"
     QAction* mnuPodpisi; // "Номера подписей вручную": captions "Таблица ___ - ", kept in the program folder
+    QAction* mnuPerechni; // "Сокращенные перечни сценариев" in the report, kept in the program folder
 
     QTabWidget* SSTab2; // page per kind: fatalities, severe, light, sanitary, damage
     QTabWidget* SSTab1;
@@ -197,6 +198,7 @@ private:
 
     BuildResult m_build;
     double m_people = 0;
+    ChartViews m_views{};
     std::array<ChartControls, 11> m_charts{};
     std::array<FlexGrid*, 5> m_grids{};
     std::array<QLabel*, 5> m_collective{};

@@ -7,12 +7,15 @@
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
 #include "report/ChartExport.h"
+#include "report/ResultsCharts.h"
+#include "risk/ChartRedraw.h"
 #include "risk/Kinds.h"
 #include "windows/results/AxisFrame.h"
-#include "windows/results/ChartRedraw.h"
 #include "windows/results/frmOutput.h"
 
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -32,15 +35,6 @@ constexpr int kNameRole = Qt::UserRole;
 constexpr int kIdRole = Qt::UserRole + 1;
 
 } // namespace
-
-QString ComparisonCaption(const Comparison& cmp)
-{
-    QStringList names;
-    for (const ComparedObject& o : cmp.objects)
-        names << QStringLiteral("«%1»").arg(o.name);
-    return ChartCaption(KindInfoOf(cmp.kind).stepChart) + QStringLiteral("; сравнение вариантов: ") +
-           names.join(QStringLiteral(", "));
-}
 
 frmSravnenie::frmSravnenie()
 {
@@ -285,6 +279,7 @@ void frmSravnenie::ShowComparison(const Comparison& cmp)
         overlays.append({l.line.name, Rgb(l.line.colour), l.curve, true});
     ctlChart1->setOverlays(overlays);
     ReplayChartPlan(cmp.plan, *ctlChart1);
+    m_view = BuiltComparisonView(cmp);
     OX1->setText(cmp.boxes.minX);
     OX2->setText(cmp.boxes.maxX);
     OY1->setText(cmp.boxes.minY);
@@ -319,12 +314,15 @@ void frmSravnenie::Command2_Click()
     }
     ctlChart1->setAxistypex(r.axisTypeX);
     ctlChart1->setAxistypey(r.axisTypeY);
+    m_view = r.view;
     ReplayChartPlan(r.plan, *ctlChart1);
 }
 
 void frmSravnenie::Command3_Click()
 {
-    ExportChartToWord(*ctlChart1, ComparisonCaption(m_cmp), QStringLiteral("Сравнение вариантов"));
+    const QImage picture = ChartPicture(ComparisonChartDrawing(m_cmp, m_view));
+    QGuiApplication::clipboard()->setImage(picture);
+    ExportChartToWord(picture, ComparisonCaption(m_cmp), QStringLiteral("Сравнение вариантов"));
 }
 
 } // namespace zarnel

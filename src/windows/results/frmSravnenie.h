@@ -7,6 +7,7 @@
 #include "components/FlexGrid.h"
 #include "components/Form.h"
 #include "components/ctlChart.h"
+#include "risk/ChartView.h"
 #include "risk/Comparison.h"
 
 #include <QComboBox>
@@ -41,9 +42,11 @@ public:
     // The kind compared; before the first comparison the chart also takes the kind's axes (see showKindAxes).
     void setKind(int kind);
 
-    // Shows a comparison: chart, boxes, lines and table. The command line uses it on a window never shown.
+    // Shows a comparison: chart, boxes, lines and table.
     void ShowComparison(const Comparison& comparison);
     const Comparison& comparison() const { return m_cmp; }
+    // How the chart is drawn now: as the comparison set it up, or as the user last redrew it.
+    const ChartView& chartView() const { return m_view; }
 
 public Q_SLOTS:
     void Command1_Click();
@@ -62,9 +65,7 @@ private:
 
     QVector<qint16> m_order;
     Comparison m_cmp;
+    ChartView m_view;
 };
-
-// The figure caption of a comparison chart: the kind's F/n (F/G) caption and the objects compared.
-QString ComparisonCaption(const Comparison& comparison);
 
 } // namespace zarnel

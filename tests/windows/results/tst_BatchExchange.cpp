@@ -3,6 +3,9 @@
 
 #include "HostileTables.h"
 #include "TestHome.h"
+#include "batch/BatchCompare.h"
+#include "batch/BatchExchange.h"
+#include "batch/BatchReport.h"
 #include "components/Form.h"
 #include "core/CriteriaStore.h"
 #include "core/DataSourceFile.h"
@@ -14,9 +17,6 @@
 #include "gui/Scripted.h"
 #include "report/ResultsWorkbook.h"
 #include "risk/Kinds.h"
-#include "windows/results/BatchCompare.h"
-#include "windows/results/BatchExchange.h"
-#include "windows/results/BatchReport.h"
 #include "windows/results/frmOutput.h"
 
 #include <QDir>

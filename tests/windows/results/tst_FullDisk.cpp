@@ -11,9 +11,9 @@
 #include "core/ScenarioExchange.h"
 #include "core/Shared.h"
 #include "gui/Scripted.h"
-#include "windows/results/BatchCompare.h"
-#include "windows/results/BatchExchange.h"
-#include "windows/results/BatchReport.h"
+#include "batch/BatchCompare.h"
+#include "batch/BatchExchange.h"
+#include "batch/BatchReport.h"
 #include "windows/scenarios/ScenarioExchangeCommands.h"
 #include "windows/scenarios/frmBD_Scen.h"
 

@@ -3,6 +3,7 @@
 #include "../../report/DocumentLines.h"
 
 #include "TestHome.h"
+#include "batch/BatchReport.h"
 #include "components/Form.h"
 #include "core/CriteriaStore.h"
 #include "core/Database.h"
@@ -15,7 +16,6 @@
 #include "gui/Scripted.h"
 #include "report/ChartExport.h"
 #include "risk/Kinds.h"
-#include "windows/results/BatchReport.h"
 #include "windows/results/WordOutput.h"
 #include "windows/results/frmKriterii.h"
 #include "windows/results/frmOutput.h"
@@ -113,6 +113,7 @@ private Q_SLOTS:
     void cleanup();
     void batchReportEqualsTheWindowsReport();
     void reportMenuLogsAlsoWhenCancelled();
+    void reportLeavesTheTabsAndShowsRedrawnCharts();
     void exportButtonsSendTheChartAsRedrawn();
     void captionsAreThoseOfTheTabs();
     void batchPeople_data();
@@ -126,7 +127,8 @@ private Q_SLOTS:
     void batchCriteria_data();
     void batchCriteria();
     void contributionsInWindowAndReport();
-    void captionChoiceFromTheMenu();
+    void documentChoicesFromTheMenu_data();
+    void documentChoicesFromTheMenu();
     void libreOfficeRendersTheDemoReport();
 
 private:
@@ -211,6 +213,58 @@ void tst_ReportWindows::reportMenuLogsAlsoWhenCancelled()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value("Date").toDateTime(), moment);
     QCOMPARE(output->SSTab1->currentIndex(), 2);
+}
+
+void tst_ReportWindows::reportLeavesTheTabsAndShowsRedrawnCharts()
+{
+    qint16 id = 0;
+    {
+        Connection c;
+        id = WriteDemoObject(c);
+    }
+    frmOutput* output = buildThroughWindows(id);
+    QVERIFY(output);
+    // The user redrew the light-injury polygon and stays on its page, the fatalities page left on its table.
+    output->SSTab2->setCurrentIndex(2);
+    output->SSTab4->setCurrentIndex(1);
+    output->SSTab1->setCurrentIndex(2);
+    output->OX1l_mn->setText("2");
+    output->OX2l_mn->setText("30");
+    output->Option24->setChecked(true); // linear X axis
+    output->Command12->click();
+    const QList<QTabWidget*> strips = {output->SSTab2, output->SSTab1, output->SSTab3,
+                                       output->SSTab4, output->SSTab5, output->SSTab1_ush};
+    QList<int> before;
+    int switches = 0;
+    for (QTabWidget* strip : strips) {
+        before << strip->currentIndex();
+        QObject::connect(strip, &QTabWidget::currentChanged, output, [&switches] { ++switches; });
+    }
+
+    QTemporaryDir dir;
+    testing::ScriptedMessages messages;
+    testing::ScriptedFileDialogs dialogs;
+    dialogs.answers << dir.filePath("Отчет.docx");
+    testing::RecordingDesktop desktop;
+    output->mnuWord->trigger();
+
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(switches, 0); // not even for a moment
+    QList<int> after;
+    for (QTabWidget* strip : strips)
+        after << strip->currentIndex();
+    QCOMPARE(after, before);
+
+    DocxReader reader;
+    QVERIFY2(reader.load(dir.filePath("Отчет.docx")), qPrintable(reader.errorString()));
+    const QList<QImage> shown = pictures(reader);
+    QCOMPARE(shown.size(), 10);
+    // In report order: fatalities, severe, light, sanitary, damage; each its F/n chart, then its polygon.
+    const QList<ctlChart*> charts = {output->ctlChart1,  output->ctlChart2,  output->ctlChart3, output->ctlChart5,
+                                     output->ctlChart6,  output->ctlChart12, output->ctlChart9, output->ctlChart13,
+                                     output->ctlChart1_ush, output->ctlChart2_ush};
+    for (int i = 0; i < charts.size(); ++i)
+        QVERIFY2(shown[i] == charts[i]->renderImage().convertToFormat(QImage::Format_RGB32), qPrintable(QString::number(i)));
 }
 
 void tst_ReportWindows::exportButtonsSendTheChartAsRedrawn()
@@ -617,35 +671,52 @@ void tst_ReportWindows::contributionsInWindowAndReport()
 
 // «Параметры» → «Номера подписей вручную»: the report's captions follow the tick, which is kept in the program
 // folder for the next start.
-void tst_ReportWindows::captionChoiceFromTheMenu()
+void tst_ReportWindows::documentChoicesFromTheMenu_data()
 {
-    testing::object("Склад", 100).scenario("С1", 1e-4, "Утечка").kills(1);
+    QTest::addColumn<bool>("shortLists"); // else the captions' numbering
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("usual");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("numbers of captions by hand")
+        << false << "report/manualCaptionNumbers" << "Таблица 1 – Аварийные сценарии на объекте Склад"
+        << "Таблица ___ - Аварийные сценарии на объекте Склад";
+    QTest::newRow("short lists of scenarios")
+        << true << "report/compactScenarioLists" << "С1, С2" << "С1 и сценарии с n ≥ 3 (строки ниже)";
+}
+
+void tst_ReportWindows::documentChoicesFromTheMenu()
+{
+    QFETCH(bool, shortLists);
+    QFETCH(QString, key);
+    testing::object("Склад", 100).scenario("С1", 1e-4, "Утечка").kills(1).scenario("С2", 1e-5, "Взрыв").kills(3);
     frmOutput* output = forms().get<frmOutput>();
-    const auto firstCaption = [] {
+    QAction* option = shortLists ? output->mnuPerechni : output->mnuPodpisi;
+    // What the option changes: the first caption, or the at-least list of the fatalities table's first row.
+    const auto shown = [shortLists] {
         QTemporaryDir dir;
         const QString file = dir.filePath("отчет.docx");
         if (RunBatchReport({"Склад", file, std::nullopt}).exitCode != 0)
             return QString();
         DocxReader reader;
-        return reader.load(file) ? reader.paragraphTexts().value(2) : QString();
+        if (!reader.load(file))
+            return QString();
+        return shortLists ? reader.tables().value(1).cellText(2, 4) : reader.paragraphTexts().value(2);
     };
-    const auto kept = [] {
-        return QSettings(ProgramFile("zarnel.ini"), QSettings::IniFormat).value("report/manualCaptionNumbers");
-    };
+    const auto kept = [&key] { return QSettings(ProgramFile("zarnel.ini"), QSettings::IniFormat).value(key); };
 
     emit output->mnuParametry->aboutToShow();
-    QVERIFY(!output->mnuPodpisi->isChecked());
-    QCOMPARE(firstCaption(), "Таблица 1 – Аварийные сценарии на объекте Склад");
+    QVERIFY(!option->isChecked());
+    QTEST(shown(), "usual");
 
-    output->mnuPodpisi->trigger();
+    option->trigger();
     QCOMPARE(kept(), QVariant(true));
-    QCOMPARE(firstCaption(), "Таблица ___ - Аварийные сценарии на объекте Склад");
+    QTEST(shown(), "chosen");
     emit output->mnuParametry->aboutToShow();
-    QVERIFY(output->mnuPodpisi->isChecked());
+    QVERIFY(option->isChecked());
 
-    output->mnuPodpisi->trigger();
+    option->trigger();
     QCOMPARE(kept(), QVariant(false));
-    QCOMPARE(firstCaption(), "Таблица 1 – Аварийные сценарии на объекте Склад");
+    QTEST(shown(), "usual");
 }
 
 QTEST_MAIN(tst_ReportWindows)

@@ -1,12 +1,13 @@
 // The comparison window and the command line that draws the same chart without it.
 
 #include "TestHome.h"
+#include "batch/BatchCompare.h"
 #include "components/Form.h"
 #include "core/Shared.h"
 #include "gui/DocxReader.h"
 #include "gui/Helpers.h"
 #include "gui/Scripted.h"
-#include "windows/results/BatchCompare.h"
+#include "report/ResultsCharts.h"
 #include "windows/results/BuildDiagrams.h"
 #include "windows/results/frmOutput.h"
 #include "windows/results/frmSravnenie.h"
@@ -221,6 +222,9 @@ void tst_frmSravnenie::redrawKeepsTheCurves()
     QCOMPARE(f->ctlChart1->axistypex(), 1);
     QCOMPARE(f->ctlChart1->maxx(), 100.0);
     QCOMPARE(f->ctlChart1->overlays().size(), 2);
+    // "Вывод графика в MWord" draws the comparison from its data and the redraw's settings: the window's picture.
+    QCOMPARE(ChartPicture(ComparisonChartDrawing(f->comparison(), f->chartView())).convertToFormat(QImage::Format_RGB32),
+             f->ctlChart1->renderImage().convertToFormat(QImage::Format_RGB32));
 
     // The results charts' checks: the chart stays as it was.
     f->OX1->setText("-5");

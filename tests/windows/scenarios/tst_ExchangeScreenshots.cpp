@@ -6,10 +6,10 @@
 #include "gui/Helpers.h"
 #include "gui/Scripted.h"
 
+#include "batch/BatchReport.h"
 #include "core/DemoData.h"
 #include "core/ErrorFactorStore.h"
 #include "core/Shared.h"
-#include "windows/results/BatchReport.h"
 #include "windows/results/frmOutput.h"
 #include "windows/scenarios/frmBD_Scen.h"
 #include "windows/scenarios/frmImport.h"

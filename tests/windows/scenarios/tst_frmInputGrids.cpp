@@ -195,6 +195,12 @@ private Q_SLOTS:
         const auto rows = ReadIndicatorGridRows(c, obj.id(), 3, {QString(), " order by Number desc"});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].name, QStringLiteral("С1"));
+
+        // The command line asks only whether a kind has such a row: an orphan alone is none.
+        Connection().exec("INSERT INTO tabRisk (Id_obj, Id_scen, Id_por, Number) VALUES (?, 77, 0, 5)", {obj.id()});
+        QVERIFY(HasIndicatorGridRows(c, obj.id(), 3));
+        QVERIFY(!HasIndicatorGridRows(c, obj.id(), 0));
+        QVERIFY(!HasIndicatorGridRows(c, obj.id(), 1));
     }
 
 private:

@@ -8,9 +8,9 @@
 #include "core/EventTreeStore.h"
 #include "core/ObjectStore.h"
 #include "gui/Scripted.h"
-#include "windows/results/BatchCompare.h"
-#include "windows/results/BatchExchange.h"
-#include "windows/trees/BatchTrees.h"
+#include "batch/BatchCompare.h"
+#include "batch/BatchExchange.h"
+#include "batch/BatchTrees.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "core/Formats.h"
 #include "core/Limits.h"
 #include "core/RecordingChartSink.h"
+#include "risk/ChartRedraw.h"
 #include "risk/Distribution.h"
 #include "risk/Kinds.h"
-#include "windows/results/ChartRedraw.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "windows/results/BatchExchange.h"
+#include "batch/BatchExchange.h"
 
 #include "core/ObjectStore.h"
 #include "core/OutputType.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The report without windows: zarnel --report "<имя объекта>" --out FILE.docx [--people N] [--criteria "A;B"]
-// [--home DIR] builds the
-// object's diagrams into a results window that is never shown and writes the same report the menu command
-// writes. Nothing is printed on success; a failure prints its message on stderr and gives a non-zero exit code.
+// [--home DIR] builds the object's diagrams and writes the same report the menu command writes for them, rendered
+// from the build with every chart as the build sets it up; no window is made. Nothing is printed on success; a
+// failure prints its message on stderr and gives a non-zero exit code.
 
 #include "core/Database.h"
 #include "risk/Build.h"

@@ -1,8 +1,8 @@
-#include "windows/results/BatchReport.h"
+#include "batch/BatchReport.h"
 
-#include "components/Form.h"
 #include "core/DataSourceFile.h"
 #include "core/Database.h"
+#include "core/IndicatorRows.h"
 #include "core/ObjectStore.h"
 #include "core/ReportLog.h"
 #include "core/OutputType.h"
@@ -10,9 +10,6 @@
 #include "report/WordReport.h"
 #include "risk/Build.h"
 #include "risk/UncertaintyOptions.h"
-#include "windows/results/WordOutput.h"
-#include "windows/results/frmOutput.h"
-#include "windows/scenarios/FillIndicatorGrids.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -131,7 +128,7 @@ BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::op
     input.peopleText = QString::number(people);
     input.directBuild = true; // nobody to ask about a missing number of people
     for (int kind = 0; kind < 4; ++kind)
-        input.inputGridVisible[kind] = !ReadIndicatorGridRows(c, *id, kind, InitialSortPair()).isEmpty();
+        input.inputGridVisible[kind] = HasIndicatorGridRows(c, *id, kind);
     const EntryCheck check = CheckEntry(input);
     if (check.outcome != EntryCheck::Proceed) {
         b.failure = Failed(BatchReportNoData, check.message.text);
@@ -190,12 +187,9 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
                           QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(request.objectName));
 
         WriteReportLog(c, QDateTime::currentDateTime());
-        // Filled like after a build in the windows, but never shown.
-        frmOutput* output = forms().get<frmOutput>();
-        output->ShowBuild(result);
+        // The charts as a build sets them up in the results window.
         QString error;
-        const bool saved = SaveReport(request.outFile, *object, PeopleAtRisk, ResultsViewOf(*output), &error);
-        output->Unload();
+        const bool saved = SaveReport(request.outFile, *object, PeopleAtRisk, BuiltResultsView(result), &error);
         if (!saved)
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {

@@ -6,7 +6,7 @@
 // Exit codes as for the scenario exchange: 0 done, 1 options, 2 no such object, 4 database, 5 file not written,
 // 6 the file or a tree refused (one reason per line on stderr, each naming its row or node).
 
-#include "windows/results/BatchReport.h"
+#include "batch/BatchReport.h"
 
 #include <QString>
 #include <optional>

@@ -1,16 +1,16 @@
-#include "windows/results/BatchCompare.h"
+#include "batch/BatchCompare.h"
 
 #include "components/DocxWriter.h"
-#include "components/Form.h"
 #include "components/PictureFile.h"
+#include "core/DataSourceFile.h"
 #include "core/Database.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
 #include "core/OutputType.h"
 #include "core/Shared.h"
 #include "report/ChartExport.h"
+#include "report/ResultsCharts.h"
 #include "risk/UncertaintyOptions.h"
-#include "windows/results/frmSravnenie.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -28,13 +28,13 @@ BatchReportOutcome Failed(int exitCode, const QString& message)
     return {exitCode, message};
 }
 
-bool WriteComparison(frmSravnenie& window, const QString& path, QString* error)
+bool WriteComparison(const Comparison& cmp, const QString& path, QString* error)
 {
-    const QImage picture = window.ctlChart1->renderImage();
+    const QImage picture = ChartPicture(ComparisonChartDrawing(cmp, BuiltComparisonView(cmp)));
     if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         return SavePngFile(picture, path, error);
     DocxWriter document;
-    if (!WriteChartDocument(document, picture, ComparisonCaption(window.comparison()))) {
+    if (!WriteChartDocument(document, picture, ComparisonCaption(cmp))) {
         *error = QStringLiteral("Не удалось получить рисунок графика.");
         return false;
     }
@@ -109,13 +109,9 @@ BatchReportOutcome RunBatchCompare(const BatchCompareRequest& request)
         if (!cmp.anyHasKind())
             return Failed(BatchReportNoData, QStringLiteral("Ни у одного из объектов нет показателей этого вида."));
 
-        // Drawn like in the window, but never shown.
-        frmSravnenie* window = forms().get<frmSravnenie>();
-        window->ShowComparison(cmp);
+        // Drawn as the window first draws it.
         QString error;
-        const bool saved = WriteComparison(*window, out, &error);
-        window->Unload();
-        if (!saved)
+        if (!WriteComparison(cmp, out, &error))
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {
         return Failed(BatchReportDbFailed, DbErrorText(e));

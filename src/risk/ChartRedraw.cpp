@@ -1,7 +1,8 @@
-#include "windows/results/ChartRedraw.h"
+#include "risk/ChartRedraw.h"
 
 #include "core/Formats.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -105,22 +106,12 @@ bool startPlan(int chart, const AxisEntry& x, const AxisEntry& y, ChartRedraw& r
     return true;
 }
 
-ChartCall call(ChartCall::Op o, const QPointF& p, int a = 0, int b = 0)
+ChartView ViewOf(const Axis& ax, const Axis& ay)
 {
-    return MakeChartCall(o, p.x(), p.y(), a, b);
-}
-
-void addAxes(ChartPlan& plan, const Axis& ax, const Axis& ay)
-{
-    plan.append(MakeChartCall(ChartCall::ClearChart));
-    plan.append(MakeChartCall(ChartCall::ProcessEvents));
-    plan.append(MakeChartCall(ChartCall::SetMinX, ax.from));
-    plan.append(MakeChartCall(ChartCall::SetMaxX, ax.to));
-    plan.append(MakeChartCall(ChartCall::SetTickFreqX, 0, 0, ax.divisions));
-    plan.append(MakeChartCall(ChartCall::SetMinY, ay.from));
-    plan.append(MakeChartCall(ChartCall::SetMaxY, ay.to));
-    plan.append(MakeChartCall(ChartCall::SetTickFreqY, 0, 0, ay.divisions));
-    plan.append(MakeChartCall(ChartCall::ProcessEvents));
+    ChartView v;
+    v.x = {ax.from, ax.to, ax.divisions, ax.type == 1};
+    v.y = {ay.from, ay.to, ay.divisions, ay.type == 1};
+    return v;
 }
 
 } // namespace
@@ -131,29 +122,8 @@ ChartRedraw PlanIntegralRedraw(int chart, const AxisEntry& x, const AxisEntry& y
     Axis ax, ay;
     if (!startPlan(chart, x, y, r, ax, ay))
         return r;
-    ChartPlan& plan = r.plan;
-    addAxes(plan, ax, ay);
-
-    // Every point is drawn whatever the X bounds: the bounds only set the axes.
-    const int n = int(points.size());
-    if (n > 0) {
-        const auto point = [&](int i) { return points[i - 1]; };
-        plan.append(call(ChartCall::MoveTo, point(n)));
-        for (int i = 1; i <= n; ++i) {
-            const int row = n - i + 1;
-            if (i % 2 == 1) {
-                plan.append(call(ChartCall::LineTo, point(row), 3, 0));
-                plan.append(call(ChartCall::DrawBullet, point(row), 11, 255));
-            }
-            if (i < n)
-                plan.append(call(ChartCall::MoveTo, point(row)));
-        }
-        ChartCall curve = MakeChartCall(ChartCall::PlotCurve);
-        curve.curve = points;
-        plan.append(curve);
-    }
-    plan.append(MakeChartCall(ChartCall::Redraw));
-    plan.append(MakeChartCall(ChartCall::ProcessEvents));
+    r.view = ViewOf(ax, ay);
+    r.plan = PlanStepChart(points, r.view);
     r.ok = true;
     return r;
 }
@@ -164,34 +134,16 @@ ChartRedraw PlanPolygonRedraw(int chart, const AxisEntry& x, const AxisEntry& y,
     Axis ax, ay;
     if (!startPlan(chart, x, y, r, ax, ay))
         return r;
-
     // The points within the bounds as typed: a whole-number axis may show a little more or less than that.
-    const int n = int(points.size());
-    int s = 1;
-    while (s <= n && points[s - 1].x() < ax.typedFrom)
-        ++s;
-    int e = n;
-    while (e >= 1 && points[e - 1].x() > ax.typedTo)
-        --e;
-    if (s > e) {
+    r.view = ViewOf(ax, ay);
+    r.view.pointsFrom = ax.typedFrom;
+    r.view.pointsTo = ax.typedTo;
+    if (std::none_of(points.begin(), points.end(),
+                     [&](const QPointF& p) { return p.x() >= ax.typedFrom && p.x() <= ax.typedTo; })) {
         r.message = warning(QStringLiteral("В заданных границах по OX нет ни одной точки графика!"));
         return r;
     }
-
-    ChartPlan& plan = r.plan;
-    addAxes(plan, ax, ay);
-    ChartCall curve = MakeChartCall(ChartCall::PlotCurve);
-    for (int i = s; i <= e; ++i) {
-        const QPointF& p = points[i - 1];
-        plan.append(call(ChartCall::DrawBullet, p, 11, 0));
-        if (i < n)
-            plan.append(call(ChartCall::MoveTo, p));
-        curve.curve.append(p);
-    }
-    if (n != 1)
-        plan.append(curve);
-    plan.append(MakeChartCall(ChartCall::Redraw));
-    plan.append(MakeChartCall(ChartCall::ProcessEvents));
+    r.plan = PlanPolygonChart(points, r.view);
     r.ok = true;
     return r;
 }

@@ -5,6 +5,7 @@
 
 #include "risk/Build.h"
 #include "risk/ChartPlan.h"
+#include "risk/ChartView.h"
 
 #include <QPointF>
 #include <QString>
@@ -25,6 +26,7 @@ struct ChartRedraw {
     UserMessage message; // when !ok: why the chart cannot be drawn so; the chart stays as it is
     int axisTypeX = 1;   // 1 logarithmic, 0 linear
     int axisTypeY = 1;
+    ChartView view; // the settings the plan draws with
     ChartPlan plan;
 };
 

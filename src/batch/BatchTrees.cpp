@@ -1,11 +1,11 @@
-#include "windows/trees/BatchTrees.h"
+#include "batch/BatchTrees.h"
 
 #include "core/EventTreeExchange.h"
 #include "core/ObjectStore.h"
 #include "core/OutputType.h"
 #include "core/ScenarioExchange.h"
-#include "windows/results/BatchExchange.h"
-#include "windows/results/BatchReport.h"
+#include "batch/BatchExchange.h"
+#include "batch/BatchReport.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 // Exit codes as for --report (BatchReportExit), and BatchImportRefused when the import stores nothing because
 // rows or the file are refused; each reason names its row number.
 
-#include "windows/results/BatchReport.h"
+#include "batch/BatchReport.h"
 
 #include <QString>
 #include <optional>

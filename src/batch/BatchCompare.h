@@ -4,7 +4,7 @@
 // writes it as a picture or as the chart export's document. Exit codes as for --report: 1 wrong options, 2 an
 // object does not exist, 3 none of them has the kind, 4 database error, 5 the file cannot be written.
 
-#include "windows/results/BatchReport.h"
+#include "batch/BatchReport.h"
 
 namespace zarnel {
 

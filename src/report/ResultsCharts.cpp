@@ -1,0 +1,62 @@
+#include "report/ResultsCharts.h"
+
+#include "components/ChartDesign.h"
+#include "components/ChartPlot.h"
+
+namespace zarnel {
+
+namespace {
+
+QColor Rgb(unsigned colour)
+{
+    return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+}
+
+void SetAxisTypes(ChartDrawing& d, const ChartView& view)
+{
+    d.axistypex = view.x.logarithmic ? 1 : 0;
+    d.axistypey = view.y.logarithmic ? 1 : 0;
+}
+
+} // namespace
+
+ChartDrawing ResultsChartDrawing(const ResultsView& results, int chart)
+{
+    chart = qBound(1, chart, 10);
+    const KindResult& r = results.build.kinds[size_t(KindOfChart(chart))];
+    const ChartView& view = results.charts[size_t(chart)];
+    const bool polygon = chart % 2 == 0;
+    ChartDrawing d;
+    ApplyChartDesign(d, chart);
+    SetAxisTypes(d, view);
+    // The build marks the fatalities polygon's curve as no data between its points; the chart keeps the mark.
+    d.polygonflag = chart == KindInfoOf(KindFatalities).polygonChart;
+    if (!polygon)
+        for (const KindCriterion& c : r.criteria)
+            d.layers.append({c.line.name, Rgb(c.line.colour), c.curve, true});
+    ReplayChartPlan(polygon ? PlanPolygonChart(r.polygonCurve, view) : PlanStepChart(r.stepCurve, view), d);
+    return d;
+}
+
+ChartDrawing ComparisonChartDrawing(const Comparison& cmp, const ChartView& view)
+{
+    ChartDrawing d;
+    ApplyChartDesign(d, KindInfoOf(cmp.kind).stepChart);
+    SetAxisTypes(d, view);
+    for (const ComparedObject& o : cmp.objects)
+        if (o.hasKind)
+            d.layers.append({o.name, Rgb(o.colour), o.curve, false});
+    for (const ComparisonLine& l : cmp.lines)
+        d.layers.append({l.line.name, Rgb(l.line.colour), l.curve, true});
+    // The curves are layers: the drawing itself is the axes.
+    ReplayChartPlan(PlanStepChart({}, view), d);
+    return d;
+}
+
+QImage ChartPicture(const ChartDrawing& drawing)
+{
+    ChartPictures pictures;
+    return pictures.render(drawing);
+}
+
+} // namespace zarnel

@@ -1,0 +1,25 @@
+#pragma once
+// The charts of the documents, drawn from the results and the charts' views: the drawing a chart of the
+// windows shows for the same results and settings, without the window.
+
+#include "components/ChartDrawing.h"
+#include "report/ResultsView.h"
+#include "risk/ChartView.h"
+#include "risk/Comparison.h"
+
+#include <QImage>
+
+namespace zarnel {
+
+// Chart number 1..10 of the results: the chart's design, the kind's points drawn with the chart's view, and on
+// an F/n (F/G) chart the kind's criterion lines.
+ChartDrawing ResultsChartDrawing(const ResultsView& results, int chart);
+
+// The comparison chart: the kind's F/n (F/G) design, the compared curves and the criterion lines over axes drawn
+// with the view.
+ChartDrawing ComparisonChartDrawing(const Comparison& comparison, const ChartView& view);
+
+// The picture of a chart in a document: 15 cm wide at 300 dpi.
+QImage ChartPicture(const ChartDrawing& drawing);
+
+} // namespace zarnel
