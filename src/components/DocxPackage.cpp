@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 #include <quazip.h>
@@ -16,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -325,25 +326,55 @@ std::vector<double> longestWordTwips(const DocxTableData& table, int cellMarginT
     const QFontMetricsF boldMetrics(bold);
     QHash<QString, double> regularEms;
     QHash<QString, double> boldEms;
-    const auto ems = [&](const QString& word, bool isBold) {
+    const auto ems = [&](QStringView word, bool isBold) {
         QHash<QString, double>& cache = isBold ? boldEms : regularEms;
-        auto it = cache.constFind(word);
-        if (it == cache.constEnd())
-            it = cache.insert(word, (isBold ? boldMetrics : regularMetrics).horizontalAdvance(word) / kEmPixels);
+        // Looked up without a copy; copied only when first met.
+        auto it = cache.constFind(QString::fromRawData(word.data(), word.size()));
+        if (it == cache.constEnd()) {
+            const QString copy = word.toString();
+            it = cache.insert(copy, (isBold ? boldMetrics : regularMetrics).horizontalAdvance(copy) / kEmPixels);
+        }
         return *it;
     };
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    std::vector<double> longest(size_t(std::max(table.columns, 0)), 0.0);
+    // A long list is one text whose tails the rows below share: each text is read once, from the earliest tail
+    // that any cell shows (the others are parts of it).
+    struct Shown {
+        int column;
+        bool bold;
+        double sizePt;
+        quintptr text;
+        bool operator<(const Shown& o) const
+        {
+            return std::tie(column, bold, sizePt, text) < std::tie(o.column, o.bold, o.sizePt, o.text);
+        }
+    };
+    std::map<Shown, QStringView> shown;
     for (int r = 0; r < table.rows; ++r)
         for (int c = 0; c < table.columns; ++c)
             for (const DocxParagraph& paragraph : table.cell(r, c))
                 for (const DocxRun& run : paragraph.runs) {
                     if (run.kind != DocxRun::Kind::Text && run.kind != DocxRun::Kind::Field)
                         continue;
-                    for (const QString& word : run.text.split(space, Qt::SkipEmptyParts))
-                        longest[size_t(c)] =
-                            std::max(longest[size_t(c)], ems(word, run.format.bold) * run.format.sizePt * 20.0);
+                    const QStringView view = run.view();
+                    auto [it, added] = shown.try_emplace({c, run.format.bold, run.format.sizePt, quintptr(run.text.constData())},
+                                                         view);
+                    if (!added && view.size() > it->second.size())
+                        it->second = view;
                 }
+    std::vector<double> longest(size_t(std::max(table.columns, 0)), 0.0);
+    for (const auto& [key, text] : shown) {
+        double& column = longest[size_t(key.column)];
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const bool space = i == text.size() || text[i].isSpace();
+            if (!space && start < 0)
+                start = i;
+            if (space && start >= 0) {
+                column = std::max(column, ems(text.sliced(start, i - start), key.bold) * key.sizePt * 20.0);
+                start = -1;
+            }
+        }
+    }
     // A point to spare for the rounding of widths and the word processor's own measuring.
     for (double& width : longest)
         if (width > 0)
