@@ -316,7 +316,8 @@ namespace {
 // would break the word inside (a header's «Классификационный» as «Классификац|ионный»).
 std::vector<double> longestWordTwips(const DocxTableData& table, int cellMarginTwips)
 {
-    // Measured large and scaled to each run's size; every distinct word once per face.
+    // Measured large and scaled to each run's size, as the sum of its characters' advances: each character is
+    // measured once per face, and kerning only narrows a word of the body face, so the sum never falls short.
     constexpr int kEmPixels = 200;
     QFont regular(QStringLiteral("Times New Roman"));
     regular.setPixelSize(kEmPixels);
@@ -324,17 +325,19 @@ std::vector<double> longestWordTwips(const DocxTableData& table, int cellMarginT
     bold.setBold(true);
     const QFontMetricsF regularMetrics(regular);
     const QFontMetricsF boldMetrics(bold);
-    QHash<QString, double> regularEms;
-    QHash<QString, double> boldEms;
+    QHash<char16_t, double> regularEms;
+    QHash<char16_t, double> boldEms;
     const auto ems = [&](QStringView word, bool isBold) {
-        QHash<QString, double>& cache = isBold ? boldEms : regularEms;
-        // Looked up without a copy; copied only when first met.
-        auto it = cache.constFind(QString::fromRawData(word.data(), word.size()));
-        if (it == cache.constEnd()) {
-            const QString copy = word.toString();
-            it = cache.insert(copy, (isBold ? boldMetrics : regularMetrics).horizontalAdvance(copy) / kEmPixels);
+        QHash<char16_t, double>& cache = isBold ? boldEms : regularEms;
+        double sum = 0;
+        for (const QChar ch : word) {
+            auto it = cache.constFind(ch.unicode());
+            if (it == cache.constEnd())
+                it = cache.insert(ch.unicode(),
+                                  (isBold ? boldMetrics : regularMetrics).horizontalAdvance(ch) / kEmPixels);
+            sum += *it;
         }
-        return *it;
+        return sum;
     };
     // A long list is one text whose tails the rows below share: each text is read once, from the earliest tail
     // that any cell shows (the others are parts of it).
