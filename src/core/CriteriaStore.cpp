@@ -95,6 +95,9 @@ void EnsureCriteriaTables(Connection& c)
 QVector<CriterionLine> AllCriteria(Connection& c)
 {
     QVector<CriterionLine> all = BuiltInCriteria();
+    // A database no program with writing rights has opened since the user's lines came in has none of them.
+    if (!TableExists(c, QStringLiteral("tabKriteriy")))
+        return all;
     for (const QSqlRecord& r : c.select(QStringLiteral("SELECT * FROM tabKriteriy ORDER BY Name")))
         all.append(UserLine(r));
     return all;
@@ -172,6 +175,8 @@ void DeleteCriterion(Connection& c, const QString& name)
 QStringList ChosenCriteria(Connection& c, qint16 objectId)
 {
     QStringList stored;
+    if (!TableExists(c, QStringLiteral("tabKriteriyObj")))
+        return stored;
     for (const QSqlRecord& r : c.select(QStringLiteral("SELECT Name FROM tabKriteriyObj WHERE Id_obj = %1").arg(objectId)))
         stored << FieldText(r, "Name");
     QStringList chosen;
@@ -214,6 +219,8 @@ void SetChosenCriteria(Connection& c, qint16 objectId, const QStringList& names)
 
 std::optional<IndividualLimit> ChosenLimit(Connection& c, qint16 objectId, int kind)
 {
+    if (!TableExists(c, QStringLiteral("tabDopRisk")))
+        return std::nullopt;
     const auto rows = c.select(
         QStringLiteral("SELECT Znach, Source FROM tabDopRisk WHERE Id_obj = %1 AND Id_por = %2").arg(objectId).arg(kind));
     if (rows.isEmpty() || FieldIsEmpty(rows.first(), "Znach"))

@@ -550,6 +550,11 @@ QStringList initialPeopleCounts()
 
 } // namespace
 
+bool TableExists(const Connection& c, const QString& name)
+{
+    return lowerTableNames(c).contains(name.toLower());
+}
+
 void CreateMissingTables(Connection& c, const QVector<TableDefinition>& tables,
                          const std::function<void(const QSet<QString>&)>& afterwards)
 {

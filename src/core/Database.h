@@ -158,6 +158,9 @@ double FieldDouble(const QSqlRecord& r, const char* name);
 bool FieldIsEmpty(const QSqlRecord& r, const char* name);
 
 // A table the program creates when it is missing: its CREATE TABLE and the indexes that follow.
+// Whether the database has the table (names compared without regard to case, as the server folds them).
+bool TableExists(const Connection& c, const QString& name);
+
 struct TableDefinition {
     QString name;
     QStringList statements;

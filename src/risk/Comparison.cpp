@@ -105,7 +105,6 @@ Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int 
     SetBounds(cmp);
 
     if (cmp.anyHasKind() && !objectIds.isEmpty()) {
-        EnsureCriteriaTables(c);
         for (const QString& name : ChosenCriteria(c, objectIds.first())) {
             const std::optional<CriterionLine> line = FindCriterion(c, name);
             if (line && line->appliesTo(kind))

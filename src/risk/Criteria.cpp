@@ -108,7 +108,7 @@ QVector<QPointF> CriterionCurve(const CriterionLine& line, double largestValue)
 void JudgeCriteria(Connection& c, qint16 objectId, BuildResult& result, double peopleValue,
                    const std::optional<QStringList>& names)
 {
-    EnsureCriteriaTables(c);
+    // Only read: a role that may not create the tables still builds, judged by no line of its own.
     QVector<CriterionLine> lines;
     if (names) {
         for (const QString& n : *names) {

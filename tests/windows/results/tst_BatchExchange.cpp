@@ -254,14 +254,28 @@ private Q_SLOTS:
         QCOMPARE(RunBatchImport(path, QString(255, u'О'), std::nullopt).exitCode, int(BatchReportDone));
     }
 
+    void reportNeedsOnlyReadingRights_data()
+    {
+        QTest::addColumn<bool>("criteriaTables");
+        QTest::newRow("criterion tables made by a writer before") << true;
+        // A database last written by a program before criterion lines: the reader cannot make their tables.
+        QTest::newRow("no criterion tables") << false;
+    }
+
     // A role that may only read writes reports: the refused log row is a warning in the log. On the server with
-    // such a role, on the embedded database with a refusal of the row.
+    // such a role, on the embedded database with a refusal of every write.
     void reportNeedsOnlyReadingRights()
     {
+        QFETCH(bool, criteriaTables);
         testing::object("Цех", 10).scenario("Ц1", 1e-4).kills(2);
         {
             Connection c;
-            EnsureCriteriaTables(c); // a program with writing rights ran before
+            if (criteriaTables)
+                EnsureCriteriaTables(c);
+            else
+                for (const char* table : {"tabKriteriy", "tabKriteriyObj", "tabDopRisk"})
+                    if (TableExists(c, QString::fromLatin1(table)))
+                        c.exec(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
             if (testing::onServer()) {
                 const QString reader = qEnvironmentVariable("ZARNEL_TEST_PG_READER");
                 if (reader.isEmpty())
@@ -275,7 +289,7 @@ private Q_SLOTS:
                            qEnvironmentVariable("ZARNEL_TEST_PG_READER_PASSWORD"));
         else
             SetExecHook([](const QString& sql) {
-                if (sql.startsWith(QLatin1String("INSERT INTO tabOtchet")))
+                if (sql.startsWith(QLatin1String("INSERT INTO tabOtchet")) || sql.startsWith(QLatin1String("CREATE")))
                     throw DbError(QStringLiteral("attempt to write a readonly database"), sql);
             });
         const QString path = m_home->path() + QStringLiteral("/отчет.docx");
