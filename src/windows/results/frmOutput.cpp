@@ -4,15 +4,19 @@
 #include "components/Services.h"
 #include "components/Twips.h"
 #include "core/Database.h"
+#include "core/ErrorFactorStore.h"
 #include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "report/Captions.h"
+#include "report/ResultsCharts.h"
 #include "risk/ChartRedraw.h"
 #include "risk/Kinds.h"
+#include "risk/UncertaintyTexts.h"
 #include "windows/results/AxisFrame.h"
 #include "windows/results/ExcelOutput.h"
 #include "windows/results/WordOutput.h"
 #include "windows/results/WrappedTabWidget.h"
+#include "windows/results/UncertaintyRun.h"
 #include "windows/results/frmKriterii.h"
 #include "windows/results/frmSravnenie.h"
 #include "windows/scenarios/frmInput.h"
@@ -133,6 +137,8 @@ frmOutput::frmOutput()
     mnuPodpisi->setCheckable(true);
     mnuPerechni = mnuParametry->addAction(QStringLiteral("Сокращенные перечни сценариев"));
     mnuPerechni->setCheckable(true);
+    mnuPolosy = mnuParametry->addAction(QStringLiteral("Полосы неопределенности (5–95 %) на диаграммах F/n и F/G"));
+    mnuPolosy->setCheckable(true);
     mnuExit = menuBar()->addAction(QStringLiteral("Выход"));
 
     auto* central = new QWidget(this);
@@ -268,6 +274,7 @@ frmOutput::frmOutput()
     connect(mnuParametry, &QMenu::aboutToShow, this, [this] {
         mnuPodpisi->setChecked(ManualCaptionNumbers());
         mnuPerechni->setChecked(CompactScenarioLists());
+        mnuPolosy->setChecked(UncertaintyBands());
     });
     connect(mnuPodpisi, &QAction::toggled, this, [](bool manual) {
         if (manual != ManualCaptionNumbers())
@@ -277,6 +284,7 @@ frmOutput::frmOutput()
         if (compact != CompactScenarioLists())
             SetCompactScenarioLists(compact);
     });
+    connect(mnuPolosy, &QAction::toggled, this, &frmOutput::bandsOptionChanged);
     ConnectWordOutput(this);
 
     applyDesignSettings();
@@ -432,6 +440,7 @@ void frmOutput::applyDesignSettings()
 void frmOutput::ShowBuild(const BuildResult& result)
 {
     m_build = result;
+    m_uncertainty.reset();
     m_people = PeopleAtRisk;
     for (int kind : ProcessingOrder) {
         const KindResult& r = result.kinds[kind];
@@ -460,31 +469,73 @@ void frmOutput::ShowBuild(const BuildResult& result)
 
 ResultsView frmOutput::shownResults() const
 {
-    return {m_build, m_views};
+    return {m_build, m_views, UncertaintyBands() ? m_uncertainty : std::nullopt};
+}
+
+void frmOutput::ComputeBands()
+{
+    m_uncertainty.reset();
+    const bool anyRan = std::any_of(m_build.kinds.begin(), m_build.kinds.end(), [](const KindResult& r) { return r.ran; });
+    if (UncertaintyBands() && anyRan) {
+        QHash<QString, double> factors;
+        try {
+            Connection c;
+            factors = ReadErrorFactors(c, CurrentObjectId);
+        } catch (const DbError& e) {
+            ShowDbError(e);
+        }
+        // Without error factors the bands are the curves themselves: nothing to wait for.
+        if (factors.isEmpty())
+            m_uncertainty = ComputeUncertainty(m_build, factors, UncertaintySettings{});
+        else
+            m_uncertainty = ComputeUncertaintyShowingProgress(m_build, factors, UncertaintySettings{});
+    }
+    showBands();
+}
+
+void frmOutput::showBands()
+{
+    for (int kind : ProcessingOrder) {
+        const KindResult& r = m_build.kinds[kind];
+        if (!r.ran)
+            continue;
+        showCriteria(r);
+        m_charts[KindInfoOf(kind).stepChart].chart->Redraw();
+    }
+}
+
+void frmOutput::bandsOptionChanged(bool shown)
+{
+    if (shown == UncertaintyBands())
+        return;
+    SetUncertaintyBands(shown);
+    if (shown && !m_uncertainty)
+        ComputeBands();
+    else
+        showBands();
 }
 
 void frmOutput::showCriteria(const KindResult& r)
 {
     const ChartControls& k = m_charts[KindInfoOf(r.kind).stepChart];
-    QVector<ctlChart::Overlay> overlays;
-    QStringList sentences;
-    for (const KindCriterion& c : r.criteria) {
-        overlays.append({c.line.name, rgb(c.line.colour), c.curve});
-        sentences << c.sentence;
-    }
-    k.chart->setOverlays(overlays);
+    const KindBand* band = UncertaintyBands() ? ShownBand(m_uncertainty, r.kind) : nullptr;
+    k.chart->setOverlays(StepChartLayers(r, band, k.chart->curvecolor()));
+    const QStringList sentences = VerdictSentences(r, band);
     k.verdict->setText(sentences.join(QLatin1Char('\n')));
     k.verdict->setVisible(!sentences.isEmpty());
     m_verdictPanels[k.number]->setVisible(!sentences.isEmpty());
     m_verdictPanels[k.number]->updateGeometry();
     if (QLabel* limit = m_limit[r.kind]) {
-        limit->setText(r.limitText);
+        limit->setText(LimitText(r, band));
         limit->setVisible(!r.limitText.isEmpty());
     }
 }
 
 void frmOutput::criteriaChanged()
 {
+    // The probabilities of exceeding follow the lines chosen now.
+    const bool hadBands = m_uncertainty.has_value();
+    m_uncertainty.reset();
     try {
         Connection c;
         JudgeCriteria(c, CurrentObjectId, m_build, m_build.peopleValue);
@@ -499,6 +550,8 @@ void frmOutput::criteriaChanged()
         showCriteria(r);
         RebuildIntegralChart(KindInfoOf(kind).stepChart);
     }
+    if (hadBands)
+        ComputeBands();
 }
 
 void frmOutput::mnuKriterii_Click()

@@ -11,6 +11,7 @@
 #include "components/ctlChart.h"
 #include "report/ResultsView.h"
 #include "risk/Build.h"
+#include "risk/Uncertainty.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -69,8 +70,13 @@ public:
     double shownPeople() const { return m_people; }
     // How each chart is drawn now: as the build set it up, or as the user last redrew it.
     const ChartViews& chartViews() const { return m_views; }
-    // The build with the charts' views: what the documents are rendered from.
+    // The build with the charts' views and the bands when they are on: what the documents are rendered from.
     ResultsView shownResults() const;
+    // Computes the bands of the build shown from the object's error factors (with progress, see UncertaintyRun)
+    // when «Полосы неопределенности» is on, and shows them; a cancel leaves the results without bands.
+    void ComputeBands();
+    // The bands computed for the build shown; nothing before ComputeBands, after a cancel or with the option off.
+    const std::optional<UncertaintyResult>& uncertainty() const { return m_uncertainty; }
 
     QAction* mnuReturn;
     QAction* mnuWord;
@@ -81,6 +87,7 @@ public:
     QMenu* mnuParametry; // "Параметры"
     QAction* mnuPodpisi; // "Номера подписей вручную": captions "Таблица ___ - ", kept in the program folder
     QAction* mnuPerechni; // "Сокращенные перечни сценариев" in the report, kept in the program folder
+    QAction* mnuPolosy; // the uncertainty bands on the F/n (F/G) charts and in the documents, kept there too
 
     QTabWidget* SSTab2; // page per kind: fatalities, severe, light, sanitary, damage
     QTabWidget* SSTab1;
@@ -194,9 +201,13 @@ private:
     void showContributions(const KindResult& r);
     // Judges the last build again with the object's choice and shows it (after the criteria window saved).
     void criteriaChanged();
+    // Shows the bands as the option says: the step charts' layers, the verdicts with their probabilities.
+    void showBands();
+    void bandsOptionChanged(bool shown);
     void redraw(int chart, bool polygon);
 
     BuildResult m_build;
+    std::optional<UncertaintyResult> m_uncertainty;
     double m_people = 0;
     ChartViews m_views{};
     std::array<ChartControls, 11> m_charts{};
