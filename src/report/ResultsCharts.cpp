@@ -56,16 +56,28 @@ ChartDrawing ResultsChartDrawing(const ResultsView& results, int chart)
     return d;
 }
 
+QVector<ChartLayer> ComparisonLayers(const Comparison& cmp)
+{
+    QVector<ChartLayer> layers;
+    for (const ComparedObject& o : cmp.objects)
+        if (o.hasKind && o.band)
+            layers.append(ChartLayer::band(o.name + QStringLiteral(", 5–95 %"), Rgb(o.colour),
+                                           BandStepCurve(o.band->points, &BandPoint::p95),
+                                           BandStepCurve(o.band->points, &BandPoint::p5)));
+    for (const ComparedObject& o : cmp.objects)
+        if (o.hasKind)
+            layers.append({o.name, Rgb(o.colour), o.curve, false});
+    for (const ComparisonLine& l : cmp.lines)
+        layers.append({l.line.name, Rgb(l.line.colour), l.curve, true});
+    return layers;
+}
+
 ChartDrawing ComparisonChartDrawing(const Comparison& cmp, const ChartView& view)
 {
     ChartDrawing d;
     ApplyChartDesign(d, KindInfoOf(cmp.kind).stepChart);
     SetAxisTypes(d, view);
-    for (const ComparedObject& o : cmp.objects)
-        if (o.hasKind)
-            d.layers.append({o.name, Rgb(o.colour), o.curve, false});
-    for (const ComparisonLine& l : cmp.lines)
-        d.layers.append({l.line.name, Rgb(l.line.colour), l.curve, true});
+    d.layers = ComparisonLayers(cmp);
     // The curves are layers: the drawing itself is the axes.
     ReplayChartPlan(PlanStepChart({}, view), d);
     return d;

@@ -18,6 +18,10 @@ QVector<ChartLayer> StepChartLayers(const KindResult& r, const KindBand* band, c
 extern const QString kBandLegend;
 extern const QString kMeanLegend;
 
+// The layers of the comparison chart: each variant's band behind (in a light shade of its colour), the variants'
+// curves and the criterion lines over the axes.
+QVector<ChartLayer> ComparisonLayers(const Comparison& comparison);
+
 // Chart number 1..10 of the results: the chart's design, the kind's points drawn with the chart's view, and on
 // an F/n (F/G) chart its layers (StepChartLayers).
 ChartDrawing ResultsChartDrawing(const ResultsView& results, int chart);
