@@ -356,16 +356,37 @@ QWidget* frmOutput::buildKindPage(int kind, const std::array<QString, 3>& captio
     boxes->setColumnStretch(2, 1);
     tableLayout->addLayout(boxes);
 
+    // The contributions, and beside them the band when there is one: the page grows no taller.
+    auto* lower = new QHBoxLayout();
+    auto* contributionColumn = new QVBoxLayout();
     m_contributionCaption[kind] = new QLabel(ContributionCaption(kind), table);
     setTextColour(m_contributionCaption[kind], colour);
-    tableLayout->addWidget(m_contributionCaption[kind]);
+    contributionColumn->addWidget(m_contributionCaption[kind]);
     m_contributions[kind] = new FlexGrid(table);
     m_contributions[kind]->setFixedCols(0);
     m_contributions[kind]->setCols(ContributionColumns);
     for (int c = 0; c < ContributionColumns; ++c)
         m_contributions[kind]->setColWidth(c, ContributionColumnWidths[c]);
     m_contributions[kind]->setColumnsFollowTexts(true);
-    tableLayout->addWidget(m_contributions[kind], 1);
+    contributionColumn->addWidget(m_contributions[kind], 1);
+    lower->addLayout(contributionColumn, 3);
+
+    m_bandColumn[kind] = new QWidget(table);
+    auto* bandColumn = new QVBoxLayout(m_bandColumn[kind]);
+    bandColumn->setContentsMargins(0, 0, 0, 0);
+    m_bandCaption[kind] = new QLabel(m_bandColumn[kind]);
+    m_bandCaption[kind]->setWordWrap(true);
+    m_bandCaption[kind]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextColour(m_bandCaption[kind], colour);
+    bandColumn->addWidget(m_bandCaption[kind]);
+    m_bandGrids[kind] = new FlexGrid(m_bandColumn[kind]);
+    m_bandGrids[kind]->setFixedCols(0);
+    m_bandGrids[kind]->setCols(BandColumns);
+    m_bandGrids[kind]->setColumnsFollowTexts(true);
+    bandColumn->addWidget(m_bandGrids[kind], 1);
+    m_bandColumn[kind]->hide();
+    lower->addWidget(m_bandColumn[kind], 2);
+    tableLayout->addLayout(lower, 1);
     inner->addTab(table, captions[2]);
 
     layout->addWidget(inner, 1);
@@ -520,6 +541,7 @@ void frmOutput::showCriteria(const KindResult& r)
     const ChartControls& k = m_charts[KindInfoOf(r.kind).stepChart];
     const KindBand* band = UncertaintyBands() ? ShownBand(m_uncertainty, r.kind) : nullptr;
     k.chart->setOverlays(StepChartLayers(r, band, k.chart->curvecolor()));
+    showBandTable(r, band);
     const QStringList sentences = VerdictSentences(r, band);
     k.verdict->setText(sentences.join(QLatin1Char('\n')));
     k.verdict->setVisible(!sentences.isEmpty());
@@ -569,6 +591,28 @@ void frmOutput::mnuSravnenie_Click()
 {
     // Modal as this window is: shown otherwise, it would open behind it and take no click.
     forms().get<frmSravnenie>()->Show(true);
+}
+
+void frmOutput::showBandTable(const KindResult& r, const KindBand* band)
+{
+    m_bandColumn[r.kind]->setVisible(band != nullptr);
+    FlexGrid* grid = m_bandGrids[r.kind];
+    if (!band) {
+        grid->setRows(1);
+        m_bandCaption[r.kind]->clear();
+        return;
+    }
+    m_bandCaption[r.kind]->setText(BandTableCaption(r.kind) + QStringLiteral(".\n") +
+                                   RiskIntervalSentence(r.kind, band->risk));
+    const auto texts = BandTableTexts(r, *band);
+    grid->setUpdatesEnabled(false);
+    grid->setRows(int(texts.size()));
+    for (int row = 0; row < int(texts.size()); ++row)
+        for (int c = 0; c < BandColumns; ++c)
+            grid->setTextMatrix(row, c, texts[row][size_t(c)]);
+    grid->fitColumnsToTexts();
+    grid->setRowHeight(0, r.table.headerHeight); // the value's header as the result table has it
+    grid->setUpdatesEnabled(true);
 }
 
 void frmOutput::showContributions(const KindResult& r)

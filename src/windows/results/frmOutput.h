@@ -61,6 +61,10 @@ public:
     // The scenarios' contributions to the kind's collective risk (expected damage), under their caption.
     FlexGrid* contributionGrid(int kind) const { return m_contributions[kind]; }
     QLabel* contributionCaption(int kind) const { return m_contributionCaption[kind]; }
+    // The kind's band beside the contributions: its table and, above it, the caption with the interval of the
+    // collective risk (expected damage); hidden while the kind has no band shown.
+    FlexGrid* bandGrid(int kind) const { return m_bandGrids[kind]; }
+    QLabel* bandCaption(int kind) const { return m_bandCaption[kind]; }
 
     // Fills the pages of the kinds that ran, switches the pages on or off and opens every strip on its first
     // tab (the outer one on the first page that is on). Kinds that did not run keep what they show.
@@ -199,6 +203,7 @@ private:
     // The kind's criterion lines on its step chart, their sentences and the limit text.
     void showCriteria(const KindResult& r);
     void showContributions(const KindResult& r);
+    void showBandTable(const KindResult& r, const KindBand* band);
     // Judges the last build again with the object's choice and shows it (after the criteria window saved).
     void criteriaChanged();
     // Shows the bands as the option says: the step charts' layers, the verdicts with their probabilities.
@@ -218,6 +223,9 @@ private:
     std::array<QLabel*, 5> m_limit{};
     std::array<FlexGrid*, 5> m_contributions{};
     std::array<QLabel*, 5> m_contributionCaption{};
+    std::array<FlexGrid*, 5> m_bandGrids{};
+    std::array<QLabel*, 5> m_bandCaption{};
+    std::array<QWidget*, 5> m_bandColumn{}; // holds the band's caption and grid
     std::array<QWidget*, 11> m_verdictPanels{}; // by chart number: holds the verdict label
     bool m_redrawing = false;
 };
