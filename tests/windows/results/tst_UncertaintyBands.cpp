@@ -1,6 +1,6 @@
 // The uncertainty bands wherever the curves are shown: the results window (computed after the build, kept through a
-// redraw, switched off in «Параметры», cancelled), the charts of the documents, the report, the results workbook and
-// the command line's --samples and --seed. The numbers are checked against the computed bands, not computed again.
+// redraw, switched off in «Параметры», cancelled), the charts of the documents, the comparison, the report, the
+// results workbook and the command line's --samples and --seed. The numbers are checked against the computed bands, not computed again.
 
 #include "../../report/DocumentLines.h"
 #include "TestHome.h"
@@ -279,6 +279,24 @@ private Q_SLOTS:
         QCOMPARE(RunBatchResultsExport(kObject, path, std::nullopt, settings).message, QString());
         QVERIFY(!ReadSpreadsheetFile(path, UncertaintySheetName()).data);
         QVERIFY(ReadSpreadsheetFile(path, QStringLiteral("Показатели")).data);
+    }
+
+    // The comparison draws the band of each variant that has one, in a light shade of its colour behind the curves;
+    // none when bands are not asked for.
+    void comparisonBands()
+    {
+        const qint16 uncertain = writeObject({3, 10, 1});
+        const qint16 exact = testing::object(QStringLiteral("Вариант"), 100).scenario("В1", 1e-5).kills(5).id();
+        Connection c;
+        const Comparison with = BuildComparison(c, {exact, uncertain}, KindFatalities, UncertaintySettings{});
+        QVERIFY(!with.objects[0].band && with.objects[1].band);
+        const QVector<ChartLayer> layers = ComparisonChartDrawing(with, BuiltComparisonView(with)).layers;
+        QCOMPARE(std::count_if(layers.begin(), layers.end(), [](const ChartLayer& l) { return l.isBand(); }), 1);
+        QCOMPARE(layers.first().name, kObject + QStringLiteral(", 5–95 %"));
+        QCOMPARE(layers.first().colour.rgb() & 0xFFFFFF, ComparisonColour(1));
+        QVERIFY(layers.first().behind);
+        const Comparison without = BuildComparison(c, {exact, uncertain}, KindFatalities);
+        QVERIFY(!hasBand(ComparisonChartDrawing(without, BuiltComparisonView(without)).layers));
     }
 
     // The window computes the bands after the build and draws them as the documents do, through a redraw; the
