@@ -16,7 +16,7 @@ const KindBand* ShownBand(const std::optional<UncertaintyResult>& uncertainty, i
     return band.computed && band.uncertain && !band.points.isEmpty() ? &band : nullptr;
 }
 
-QVector<QPointF> BandStepCurve(const QVector<BandPoint>& ascending, double BandPoint::* figure)
+QVector<QPointF> BandStepCurve(const QVector<BandPoint>& ascending, double BandPoint::*figure)
 {
     QVector<QPointF> curve;
     curve.reserve(2 * ascending.size());
@@ -90,11 +90,24 @@ QVector<std::array<QString, BandColumns>> BandTableTexts(const KindResult& r, co
 
 QString BandTableCaption(int kind)
 {
-    const QString of = KindInfoOf(kind).isDamage ? QStringLiteral("ущерба не менее G млн.руб.")
-                       : kind == KindFatalities  ? QStringLiteral("гибели не менее n человек")
-                       : kind == KindSevere      ? QStringLiteral("тяжелого поражения не менее n человек")
-                       : kind == KindLight       ? QStringLiteral("легкого поражения не менее n человек")
-                                                 : QStringLiteral("санитарных потерь не менее n человек");
+    QString of;
+    switch (kind) {
+    case KindFatalities:
+        of = QStringLiteral("гибели не менее n человек");
+        break;
+    case KindSevere:
+        of = QStringLiteral("тяжелого поражения не менее n человек");
+        break;
+    case KindLight:
+        of = QStringLiteral("легкого поражения не менее n человек");
+        break;
+    case KindSanitary:
+        of = QStringLiteral("санитарных потерь не менее n человек");
+        break;
+    default:
+        of = QStringLiteral("ущерба не менее G млн.руб.");
+        break;
+    }
     return QStringLiteral("Неопределенность частоты событий %1 в течение года: средняя частота и 90 % интервал "
                           "(процентили 5, 50 и 95 %)")
         .arg(of);
@@ -102,13 +115,25 @@ QString BandTableCaption(int kind)
 
 QString RiskIntervalSentence(int kind, const RiskInterval& risk)
 {
-    const bool damage = KindInfoOf(kind).isDamage;
-    const QString what = damage                    ? QStringLiteral("Среднеожидаемый ущерб")
-                         : kind == KindFatalities  ? QStringLiteral("Коллективный риск гибели")
-                         : kind == KindSevere      ? QStringLiteral("Коллективный риск тяжелых поражений")
-                         : kind == KindLight       ? QStringLiteral("Коллективный риск легких поражений")
-                                                   : QStringLiteral("Коллективный риск санитарных потерь");
-    const QString unit = damage ? QStringLiteral("млн.руб/год") : QStringLiteral("чел./год");
+    QString what = QStringLiteral("Коллективный риск ");
+    switch (kind) {
+    case KindFatalities:
+        what += QStringLiteral("гибели");
+        break;
+    case KindSevere:
+        what += QStringLiteral("тяжелых поражений");
+        break;
+    case KindLight:
+        what += QStringLiteral("легких поражений");
+        break;
+    case KindSanitary:
+        what += QStringLiteral("санитарных потерь");
+        break;
+    default:
+        what = QStringLiteral("Среднеожидаемый ущерб");
+        break;
+    }
+    const QString unit = KindInfoOf(kind).isDamage ? QStringLiteral("млн.руб/год") : QStringLiteral("чел./год");
     return QStringLiteral("%1: среднее %2 %5, 90 % интервал (5–95 %) от %3 до %4 %5.")
         .arg(what, FormatRiskValue(risk.mean), FormatRiskValue(risk.p5), FormatRiskValue(risk.p95), unit);
 }

@@ -17,7 +17,7 @@ const KindBand* ShownBand(const std::optional<UncertaintyResult>& uncertainty, i
 
 // One figure of the band (&BandPoint::p5, ::mean, ...) as a step curve in the order of KindResult::stepCurve:
 // largest value first, before each smaller value the corner of the step at the previous height.
-QVector<QPointF> BandStepCurve(const QVector<BandPoint>& ascending, double BandPoint::* figure);
+QVector<QPointF> BandStepCurve(const QVector<BandPoint>& ascending, double BandPoint::*figure);
 
 // "вероятность превышения — 23 %": whole per cent, "менее 1 %" and "более 99 %" short of the ends.
 QString ExceedanceText(double share);

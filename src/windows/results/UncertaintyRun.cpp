@@ -27,7 +27,8 @@ std::optional<UncertaintyResult> ComputeUncertaintyShowingProgress(const BuildRe
     });
 
     IProgress& shown = progress();
-    shown.start(QStringLiteral("Идет расчет полос неопределенности..."), QStringLiteral("Полосы неопределенности"), kSteps);
+    shown.start(QStringLiteral("Идет расчет полос неопределенности..."), QStringLiteral("Полосы неопределенности"),
+                kSteps);
     {
         // The windows repaint meanwhile; a click would act on the results being computed.
         const UserInputHold hold;

@@ -14,9 +14,9 @@
 #include "risk/UncertaintyTexts.h"
 #include "windows/results/AxisFrame.h"
 #include "windows/results/ExcelOutput.h"
+#include "windows/results/UncertaintyRun.h"
 #include "windows/results/WordOutput.h"
 #include "windows/results/WrappedTabWidget.h"
-#include "windows/results/UncertaintyRun.h"
 #include "windows/results/frmKriterii.h"
 #include "windows/results/frmSravnenie.h"
 #include "windows/scenarios/frmInput.h"
@@ -496,7 +496,8 @@ ResultsView frmOutput::shownResults() const
 void frmOutput::ComputeBands()
 {
     m_uncertainty.reset();
-    const bool anyRan = std::any_of(m_build.kinds.begin(), m_build.kinds.end(), [](const KindResult& r) { return r.ran; });
+    const bool anyRan =
+        std::any_of(m_build.kinds.begin(), m_build.kinds.end(), [](const KindResult& r) { return r.ran; });
     if (UncertaintyBands() && anyRan) {
         QHash<QString, double> factors;
         try {

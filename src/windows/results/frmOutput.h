@@ -91,7 +91,7 @@ public:
     QMenu* mnuParametry; // "Параметры"
     QAction* mnuPodpisi; // "Номера подписей вручную": captions "Таблица ___ - ", kept in the program folder
     QAction* mnuPerechni; // "Сокращенные перечни сценариев" in the report, kept in the program folder
-    QAction* mnuPolosy; // the uncertainty bands on the F/n (F/G) charts and in the documents, kept there too
+    QAction* mnuPolosy;   // the uncertainty bands on the F/n (F/G) charts and in the documents, kept there too
 
     QTabWidget* SSTab2; // page per kind: fatalities, severe, light, sanitary, damage
     QTabWidget* SSTab1;
@@ -225,7 +225,7 @@ private:
     std::array<QLabel*, 5> m_contributionCaption{};
     std::array<FlexGrid*, 5> m_bandGrids{};
     std::array<QLabel*, 5> m_bandCaption{};
-    std::array<QWidget*, 5> m_bandColumn{}; // holds the band's caption and grid
+    std::array<QWidget*, 5> m_bandColumn{};     // holds the band's caption and grid
     std::array<QWidget*, 11> m_verdictPanels{}; // by chart number: holds the verdict label
     bool m_redrawing = false;
 };

@@ -251,7 +251,8 @@ void frmSravnenie::Command1_Click()
     try {
         Connection c;
         cmp = BuildComparison(c, m_order, kind,
-                              UncertaintyBands() ? std::optional<UncertaintySettings>(UncertaintySettings{}) : std::nullopt);
+                              UncertaintyBands() ? std::optional<UncertaintySettings>(UncertaintySettings{})
+                                                 : std::nullopt);
     } catch (const DbError& e) {
         ShowDbError(e);
         return;

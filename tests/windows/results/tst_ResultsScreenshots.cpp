@@ -158,8 +158,8 @@ private Q_SLOTS:
             EnsureCriteriaTables(c);
             SetChosenCriteria(c, CurrentObjectId, {QStringLiteral("Нидерланды (ориентировочное значение)")});
             QHash<qint16, double> factors;
-            for (const QSqlRecord& r : c.select(
-                     QStringLiteral("select Id from tabScen where Id_obj=%1").arg(CurrentObjectId)))
+            for (const QSqlRecord& r :
+                 c.select(QStringLiteral("select Id from tabScen where Id_obj=%1").arg(CurrentObjectId)))
                 factors.insert(qint16(r.value(0).toInt()), std::array<double, 3>{3, 5, 10}[r.value(0).toInt() % 3]);
             Transaction t(c);
             WriteErrorFactors(c, CurrentObjectId, factors);

@@ -1,6 +1,7 @@
 // The uncertainty bands wherever the curves are shown: the results window (computed after the build, kept through a
 // redraw, switched off in «Параметры», cancelled), the charts of the documents, the comparison, the report, the
-// results workbook and the command line's --samples and --seed. The numbers are checked against the computed bands, not computed again.
+// results workbook and the command line's --samples and --seed. The numbers are checked against the computed bands, not
+// computed again.
 
 #include "../../report/DocumentLines.h"
 #include "TestHome.h"
