@@ -7,6 +7,7 @@
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
 #include "core/OutputType.h"
+#include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "report/ChartExport.h"
 #include "report/ResultsCharts.h"
@@ -105,7 +106,8 @@ BatchReportOutcome RunBatchCompare(const BatchCompareRequest& request)
                 return Failed(BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(name));
             ids.append(*id);
         }
-        const Comparison cmp = BuildComparison(c, ids, *kind);
+        const Comparison cmp = BuildComparison(
+            c, ids, *kind, UncertaintyBands() ? std::optional<UncertaintySettings>(request.uncertainty) : std::nullopt);
         if (!cmp.anyHasKind())
             return Failed(BatchReportNoData, QStringLiteral("Ни у одного из объектов нет показателей этого вида."));
 

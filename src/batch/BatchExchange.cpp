@@ -152,11 +152,12 @@ BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QStrin
         return {BatchReportDbFailed, BatchConnectFailure()};
     try {
         Connection c;
-        const BatchBuild built = BuildObjectForBatch(c, objectName, peopleCount, uncertainty);
+        BatchBuild built = BuildObjectForBatch(c, objectName, peopleCount, uncertainty);
         if (built.failure.exitCode != BatchReportDone)
             return built.failure;
+        ComputeBatchBands(c, built);
         QString error;
-        if (!WriteResultsWorkbook(outFile, built.result, built.peopleValue, &error))
+        if (!WriteResultsWorkbook(outFile, built.result, built.peopleValue, &error, built.bands))
             return {BatchReportWriteFailed, error};
     } catch (const DbError& e) {
         return {BatchReportDbFailed, DbErrorText(e)};

@@ -2,10 +2,12 @@
 
 #include "core/DataSourceFile.h"
 #include "core/Database.h"
+#include "core/ErrorFactorStore.h"
 #include "core/IndicatorRows.h"
 #include "core/ObjectStore.h"
-#include "core/ReportLog.h"
 #include "core/OutputType.h"
+#include "core/ReportLog.h"
+#include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "report/WordReport.h"
 #include "risk/Build.h"
@@ -146,6 +148,13 @@ BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::op
     return b;
 }
 
+void ComputeBatchBands(Connection& c, BatchBuild& b)
+{
+    b.bands.reset();
+    if (UncertaintyBands())
+        b.bands = ComputeUncertainty(b.result, ReadErrorFactors(c, b.objectId), b.uncertainty);
+}
+
 BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
 {
     if (request.objectName.trimmed().isEmpty())
@@ -181,6 +190,8 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
                           QStringLiteral("Критерий «%1» не найден в базе данных.").arg(QString::fromStdString(e.what())));
         }
 
+        ComputeBatchBands(c, built);
+
         const std::optional<ReportObject> object = ReadReportObject(c, *id);
         if (!object)
             return Failed(BatchReportNoObject,
@@ -189,7 +200,9 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
         WriteReportLog(c, QDateTime::currentDateTime());
         // The charts as a build sets them up in the results window.
         QString error;
-        const bool saved = SaveReport(request.outFile, *object, PeopleAtRisk, BuiltResultsView(result), &error);
+        ResultsView view = BuiltResultsView(result);
+        view.uncertainty = built.bands;
+        const bool saved = SaveReport(request.outFile, *object, PeopleAtRisk, view, &error);
         if (!saved)
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {

@@ -64,8 +64,13 @@ struct BatchBuild {
     double peopleValue = 0;
     BuildResult result;
     UncertaintySettings uncertainty; // of the bands drawn from result
+    // The bands of result (BatchBands); nothing while not computed or with «Полосы неопределенности» off.
+    std::optional<UncertaintyResult> bands = std::nullopt;
 };
 BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::optional<qint16> peopleOverride,
                                const UncertaintySettings& uncertainty = {});
+// Computes the bands of a batch build with its settings and the object's error factors, after the criteria are
+// judged (the probabilities of exceeding follow them), unless the bands are switched off. Throws DbError.
+void ComputeBatchBands(Connection& c, BatchBuild& build);
 
 } // namespace zarnel

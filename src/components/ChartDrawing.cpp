@@ -7,6 +7,14 @@ QColor ChartDrawing::vbColor(qint64 value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
+ChartLayer ChartLayer::band(QString name, QColor colour, QVector<QPointF> upper, QVector<QPointF> lower)
+{
+    ChartLayer layer(std::move(name), colour, std::move(upper), false);
+    layer.lower = std::move(lower);
+    layer.behind = true;
+    return layer;
+}
+
 void ChartDrawing::ClearChart()
 {
     hasPosition = false;

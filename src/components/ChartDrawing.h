@@ -24,14 +24,26 @@
 #include <QVector>
 
 // A line drawn over the chart's own drawing and named in its legend: a criterion line (dashed; one point is a
-// square marker) or a compared variant's curve (solid; one point is a disc). Further kinds of layer (a shaded band
-// between two curves, a mean curve) take their place here beside these, and ChartPlot::addLayer draws them on
-// screen and in the documents alike.
+// square marker) or a compared variant's curve (solid; one point is a disc). A band is the area between `points`
+// and `lower` (the uncertainty of a curve), filled in a light shade of its colour. Layers `behind` go under the
+// chart's own drawing (the band and the mean of the curve drawn there), the others over it. ChartPlot::addLayer
+// draws them on screen and in the documents alike; an empty name leaves the legend out.
 struct ChartLayer {
+    ChartLayer() = default;
+    ChartLayer(QString name, QColor colour, QVector<QPointF> points, bool dashed = true)
+        : name(std::move(name)), colour(colour), points(std::move(points)), dashed(dashed)
+    {
+    }
+    // The area between two curves, under the chart's drawing.
+    static ChartLayer band(QString name, QColor colour, QVector<QPointF> upper, QVector<QPointF> lower);
+
     QString name;
     QColor colour;
     QVector<QPointF> points;
     bool dashed = true;
+    QVector<QPointF> lower; // a band's other edge; empty for a line
+    bool behind = false;
+    bool isBand() const { return !lower.isEmpty(); }
     bool operator==(const ChartLayer&) const = default;
 };
 

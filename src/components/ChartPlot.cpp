@@ -490,7 +490,10 @@ void ChartPlot::rebuildDrawing()
     clearShown();
     const ChartDrawing& d = m_drawing;
 
-    // Added in drawing order: curves under lines, bullets on top.
+    // Added in drawing order: the layers behind, curves, lines, bullets, then the layers over them.
+    for (const ChartLayer& layer : d.layers)
+        if (layer.behind)
+            addLayer(layer);
     for (const QVector<QPointF>& points : d.curves) {
         QVector<QPointF> shown;
         for (const QPointF& p : points)
@@ -536,10 +539,10 @@ void ChartPlot::rebuildDrawing()
         curve->addData(b.at.x(), b.at.y());
     }
 
-    // Layers on top, each with its legend entry.
     for (const ChartLayer& layer : d.layers)
-        addLayer(layer);
-    legend->setVisible(!d.layers.isEmpty());
+        if (!layer.behind)
+            addLayer(layer);
+    legend->setVisible(legend->itemCount() > 0);
     thinCurves();
 }
 
@@ -547,17 +550,37 @@ void ChartPlot::addLayer(const ChartLayer& layer)
 {
     auto* curve = new QCPCurve(xAxis, yAxis);
     curve->setName(layer.name);
+    if (layer.isBand()) {
+        // One closed outline: along the upper edge and back along the lower one.
+        for (const QPointF& p : layer.points)
+            if (finite(p))
+                curve->addData(p.x(), p.y());
+        for (qsizetype i = layer.lower.size() - 1; i >= 0; --i)
+            if (finite(layer.lower[i]))
+                curve->addData(layer.lower[i].x(), layer.lower[i].y());
+        QColor fill = layer.colour;
+        fill.setAlpha(55);
+        QColor edge = layer.colour;
+        edge.setAlpha(110);
+        curve->setBrush(fill);
+        curve->setPen(QPen(edge, 0.75));
+        if (!layer.name.isEmpty())
+            curve->addToLegend();
+        return;
+    }
     for (const QPointF& p : layer.points)
         if (finite(p))
             curve->addData(p.x(), p.y());
-    curve->setPen(QPen(layer.colour, 2, layer.dashed ? Qt::DashLine : Qt::SolidLine));
+    // A line behind the drawing (a mean curve) stays thinner than the step curve over it.
+    curve->setPen(QPen(layer.colour, layer.behind ? 1.5 : 2, layer.dashed ? Qt::DashLine : Qt::SolidLine));
     if (layer.points.size() == 1) {
         curve->setLineStyle(QCPCurve::lsNone);
         // A criterion's single point is a square; a data curve of one point a disc, like the chart's bullets.
         curve->setScatterStyle(QCPScatterStyle(layer.dashed ? QCPScatterStyle::ssSquare : QCPScatterStyle::ssDisc,
                                                QPen(layer.colour, 2), layer.colour, 9));
     }
-    curve->addToLegend();
+    if (!layer.name.isEmpty())
+        curve->addToLegend();
 }
 
 QImage ChartPictures::render(const ChartDrawing& drawing, double widthCm, int dpi)

@@ -16,12 +16,14 @@ namespace {
 // The choice of this run, once read or set; the file is read again when the program folder changes.
 struct Choice {
     const char* key;
+    bool byDefault;
     QString folder;
     std::optional<bool> value;
 };
 
-Choice g_manualCaptions{"report/manualCaptionNumbers", {}, {}};
-Choice g_compactLists{"report/compactScenarioLists", {}, {}};
+Choice g_manualCaptions{"report/manualCaptionNumbers", false, {}, {}};
+Choice g_compactLists{"report/compactScenarioLists", false, {}, {}};
+Choice g_uncertaintyBands{"report/uncertaintyBands", true, {}, {}};
 
 QSettings OptionsFile()
 {
@@ -45,7 +47,7 @@ bool Read(Choice& choice)
 {
     if (!choice.value || choice.folder != ProgramFolder()) {
         choice.folder = ProgramFolder();
-        choice.value = OptionsFile().value(QLatin1String(choice.key), false).toBool();
+        choice.value = OptionsFile().value(QLatin1String(choice.key), choice.byDefault).toBool();
     }
     return *choice.value;
 }
@@ -100,6 +102,16 @@ bool CompactScenarioLists()
 void SetCompactScenarioLists(bool compact, bool keep)
 {
     Set(g_compactLists, compact, keep);
+}
+
+bool UncertaintyBands()
+{
+    return Read(g_uncertaintyBands);
+}
+
+void SetUncertaintyBands(bool shown, bool keep)
+{
+    Set(g_uncertaintyBands, shown, keep);
 }
 
 } // namespace zarnel

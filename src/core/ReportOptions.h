@@ -21,4 +21,8 @@ void RememberFolder(FileKind kind, const QString& chosenFile);
 bool CompactScenarioLists();
 void SetCompactScenarioLists(bool compact, bool keep = true);
 
+// The uncertainty bands of the F/n (F/G) curves in the results window and the documents (on unless switched off).
+bool UncertaintyBands();
+void SetUncertaintyBands(bool shown, bool keep = true);
+
 } // namespace zarnel

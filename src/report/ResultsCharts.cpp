@@ -2,6 +2,7 @@
 
 #include "components/ChartDesign.h"
 #include "components/ChartPlot.h"
+#include "risk/UncertaintyTexts.h"
 
 namespace zarnel {
 
@@ -20,6 +21,24 @@ void SetAxisTypes(ChartDrawing& d, const ChartView& view)
 
 } // namespace
 
+const QString kBandLegend = QStringLiteral("90 % интервал (5–95 %)");
+const QString kMeanLegend = QStringLiteral("Среднее");
+
+QVector<ChartLayer> StepChartLayers(const KindResult& r, const KindBand* band, const QColor& curveColour)
+{
+    QVector<ChartLayer> layers;
+    if (band) {
+        layers.append(ChartLayer::band(kBandLegend, curveColour, BandStepCurve(band->points, &BandPoint::p95),
+                                       BandStepCurve(band->points, &BandPoint::p5)));
+        ChartLayer mean(kMeanLegend, curveColour, BandStepCurve(band->points, &BandPoint::mean), true);
+        mean.behind = true;
+        layers.append(mean);
+    }
+    for (const KindCriterion& c : r.criteria)
+        layers.append({c.line.name, Rgb(c.line.colour), c.curve, true});
+    return layers;
+}
+
 ChartDrawing ResultsChartDrawing(const ResultsView& results, int chart)
 {
     chart = qBound(1, chart, 10);
@@ -32,10 +51,25 @@ ChartDrawing ResultsChartDrawing(const ResultsView& results, int chart)
     // The build marks the fatalities polygon's curve as no data between its points; the chart keeps the mark.
     d.polygonflag = chart == KindInfoOf(KindFatalities).polygonChart;
     if (!polygon)
-        for (const KindCriterion& c : r.criteria)
-            d.layers.append({c.line.name, Rgb(c.line.colour), c.curve, true});
+        d.layers = StepChartLayers(r, ShownBand(results.uncertainty, r.kind), d.curvecolor);
     ReplayChartPlan(polygon ? PlanPolygonChart(r.polygonCurve, view) : PlanStepChart(r.stepCurve, view), d);
     return d;
+}
+
+QVector<ChartLayer> ComparisonLayers(const Comparison& cmp)
+{
+    QVector<ChartLayer> layers;
+    for (const ComparedObject& o : cmp.objects)
+        if (o.hasKind && o.band)
+            layers.append(ChartLayer::band(o.name + QStringLiteral(", 5–95 %"), Rgb(o.colour),
+                                           BandStepCurve(o.band->points, &BandPoint::p95),
+                                           BandStepCurve(o.band->points, &BandPoint::p5)));
+    for (const ComparedObject& o : cmp.objects)
+        if (o.hasKind)
+            layers.append({o.name, Rgb(o.colour), o.curve, false});
+    for (const ComparisonLine& l : cmp.lines)
+        layers.append({l.line.name, Rgb(l.line.colour), l.curve, true});
+    return layers;
 }
 
 ChartDrawing ComparisonChartDrawing(const Comparison& cmp, const ChartView& view)
@@ -43,11 +77,7 @@ ChartDrawing ComparisonChartDrawing(const Comparison& cmp, const ChartView& view
     ChartDrawing d;
     ApplyChartDesign(d, KindInfoOf(cmp.kind).stepChart);
     SetAxisTypes(d, view);
-    for (const ComparedObject& o : cmp.objects)
-        if (o.hasKind)
-            d.layers.append({o.name, Rgb(o.colour), o.curve, false});
-    for (const ComparisonLine& l : cmp.lines)
-        d.layers.append({l.line.name, Rgb(l.line.colour), l.curve, true});
+    d.layers = ComparisonLayers(cmp);
     // The curves are layers: the drawing itself is the axes.
     ReplayChartPlan(PlanStepChart({}, view), d);
     return d;

@@ -5,12 +5,17 @@
 #include "risk/Build.h"
 #include "risk/ChartView.h"
 #include "risk/Comparison.h"
+#include "risk/Uncertainty.h"
+
+#include <optional>
 
 namespace zarnel {
 
 struct ResultsView {
     BuildResult build;
     ChartViews charts{}; // by chart number 1..10
+    // The bands of the curves when they are shown (computed and not switched off); nothing otherwise.
+    std::optional<UncertaintyResult> uncertainty = std::nullopt;
 };
 
 // A build's results with its charts as the build sets them up, on the axis types each chart starts with.

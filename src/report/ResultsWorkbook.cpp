@@ -38,7 +38,45 @@ QVector<ResultsSheetRow> ResultsSheetRows(const KindResult& kind)
     return rows;
 }
 
-bool WriteResultsWorkbook(const QString& path, const BuildResult& build, double peopleValue, QString* error)
+QString UncertaintySheetName()
+{
+    return QStringLiteral("Неопределенность");
+}
+
+namespace {
+
+// A row per kind that ran and per value of its curve, ascending; the exact kinds too, whose figures are the curve.
+void WriteUncertaintySheet(XlsxBook& book, const BuildResult& build, const UncertaintyResult& bands)
+{
+    const int s = book.addSheet(UncertaintySheetName());
+    const QStringList headers{QStringLiteral("Вид последствий"), QStringLiteral("Значение"),
+                              QStringLiteral("F средняя"),       QStringLiteral("F 5 %"),
+                              QStringLiteral("F 50 %"),          QStringLiteral("F 95 %")};
+    for (int c = 0; c < headers.size(); ++c) {
+        book.header(s, 0, c, headers[c]);
+        book.columnWidth(s, c, c == 0 ? 26 : 14);
+    }
+    int row = 1;
+    for (int kind : ProcessingOrder) {
+        const KindBand& band = bands.kinds[size_t(kind)];
+        if (!build.kinds[size_t(kind)].ran || !band.computed)
+            continue;
+        for (const BandPoint& p : band.points) {
+            book.text(s, row, 0, ResultsSheetName(kind));
+            book.number(s, row, 1, p.value);
+            book.number(s, row, 2, p.mean);
+            book.number(s, row, 3, p.p5);
+            book.number(s, row, 4, p.p50);
+            book.number(s, row, 5, p.p95);
+            ++row;
+        }
+    }
+}
+
+} // namespace
+
+bool WriteResultsWorkbook(const QString& path, const BuildResult& build, double peopleValue, QString* error,
+                          const std::optional<UncertaintyResult>& bands)
 {
     XlsxBook book(path);
     for (int kind : ProcessingOrder) {
@@ -88,6 +126,8 @@ bool WriteResultsWorkbook(const QString& path, const BuildResult& build, double 
     }
     book.text(s, row + 1, 0, QStringLiteral("Число людей в зоне риска, чел."));
     book.number(s, row + 1, 1, peopleValue);
+    if (bands && bands->uncertain)
+        WriteUncertaintySheet(book, build, *bands);
     return book.close(error);
 }
 

@@ -13,6 +13,7 @@
 #include "report/EventTreeFigures.h"
 #include "report/ResultsCharts.h"
 #include "risk/Contributions.h"
+#include "risk/UncertaintyTexts.h"
 
 #include <array>
 #include <cmath>
@@ -261,6 +262,34 @@ bool WriteIndicatorTable(DocxWriter& w, const KindResult& r, bool fitToWindow, R
     return true;
 }
 
+// The kind's band after its F/n (F/G) chart: caption, the table of the band's frequencies per value, and the
+// collective risk (expected damage) with its mean and 90 % interval.
+bool WriteBandTable(DocxWriter& w, const KindResult& r, const KindBand& band, ReportProgress& progress)
+{
+    const auto texts = BandTableTexts(r, band);
+    w.newBlock(12);
+    w.left();
+    w.boldOff();
+    AppendCaption(w, QStringLiteral("Таблица ___ - ") + BandTableCaption(r.kind) + CRLF);
+    w.setKeepWithNext(true);
+    w.newBlock(10);
+    w.fontBoldOff();
+    w.collapseToEnd();
+    DocxTable t = AddResultsTable(w, int(texts.size()), std::array<int, BandColumns>{1350, 1700, 1700, 1700, 1700});
+    for (int i = 0; i < int(texts.size()); ++i) {
+        for (int j = 0; j < BandColumns; ++j)
+            t.cell(i + 1, j + 1).append(texts[i][size_t(j)]);
+        if (!progress.step())
+            return false;
+    }
+    t.fitToWindow();
+    w.newBlock(12);
+    w.append(CRLF + RiskIntervalSentence(r.kind, band.risk) + CRLF + CRLF);
+    w.left();
+    w.boldOff();
+    return true;
+}
+
 bool WriteSection(DocxWriter& w, int section, Charts& charts, ReportProgress& progress)
 {
     const SectionTexts& texts = kSections[size_t(section)];
@@ -268,6 +297,7 @@ bool WriteSection(DocxWriter& w, int section, Charts& charts, ReportProgress& pr
     const KindResult& r = build.kinds[size_t(KindOfPage(section))];
     const KindInfo info = KindInfoOf(r.kind);
     const bool isDamage = section == Damage;
+    const KindBand* band = ShownBand(charts.results().uncertainty, r.kind);
 
     // Heading.
     w.newBlock(section == Sanitary ? 16 : 12);
@@ -303,8 +333,9 @@ bool WriteSection(DocxWriter& w, int section, Charts& charts, ReportProgress& pr
         w.append(QString::fromUtf8(texts.firstLine) + r.collectiveText + CRLF + CRLF);
     } else {
         w.append(QString::fromUtf8(texts.firstLine) + r.collectiveText + CRLF);
+        const QString limit = LimitText(r, band);
         w.append(QString::fromUtf8(texts.secondLine) + r.individualText +
-                 (r.limitText.isEmpty() ? QString() : QStringLiteral(" — ") + r.limitText) + CRLF + CRLF);
+                 (limit.isEmpty() ? QString() : QStringLiteral(" — ") + limit) + CRLF + CRLF);
     }
     w.left();
     w.boldOff();
@@ -345,15 +376,15 @@ bool WriteSection(DocxWriter& w, int section, Charts& charts, ReportProgress& pr
     w.boldOff();
 
     // The verdicts of the criterion lines drawn on that chart, a sentence a line.
-    QStringList verdicts;
-    for (const KindCriterion& c : r.criteria)
-        verdicts << c.sentence;
+    const QStringList verdicts = VerdictSentences(r, band);
     if (!verdicts.isEmpty()) {
         w.newBlock(12);
         w.left();
         w.boldOff();
         w.append(verdicts.join(CRLF) + CRLF + CRLF);
     }
+    if (band && !WriteBandTable(w, r, *band, progress))
+        return false;
 
     // Second figure: the polygon.
     w.newBlock();
@@ -395,8 +426,12 @@ int ReportSteps(const ReportObject& object, const ResultsView& results)
 {
     int steps = int(object.scenarios.size());
     for (int section = 0; section < kSectionCount; ++section)
-        if (results.build.pageAvailable[size_t(section)])
-            steps += results.build.kinds[size_t(KindOfPage(section))].table.rowCount() + 2 * kChartSteps;
+        if (results.build.pageAvailable[size_t(section)]) {
+            const int kind = KindOfPage(section);
+            steps += results.build.kinds[size_t(kind)].table.rowCount() + 2 * kChartSteps;
+            if (const KindBand* band = ShownBand(results.uncertainty, kind))
+                steps += int(band->points.size()) + 1;
+        }
     return steps;
 }
 
@@ -493,6 +528,16 @@ bool WriteReportWith(DocxWriter& w, const ReportObject& object, qint16 peopleAtR
              QString::number(peopleAtRisk) + CRLF);
     w.left();
     w.boldOff();
+
+    // How the bands were made, once, so that a reviewer can make them again.
+    const std::optional<UncertaintyResult>& bands = charts.results().uncertainty;
+    if (bands && std::any_of(ProcessingOrder.begin(), ProcessingOrder.end(),
+                             [&](int kind) { return ShownBand(bands, kind) != nullptr; })) {
+        w.newBlock(12);
+        w.append(CRLF + UncertaintyMethodSentence(bands->settings) + CRLF);
+        w.left();
+        w.boldOff();
+    }
 
     for (int section = Fatalities; section <= Damage; ++section)
         if (!WriteSection(w, section, charts, progress))

@@ -1,5 +1,6 @@
 #include "risk/Comparison.h"
 
+#include "core/ErrorFactorStore.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
 #include "risk/Criteria.h"
@@ -67,7 +68,8 @@ void SetBounds(Comparison& cmp)
 
 } // namespace
 
-Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int kind)
+Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int kind,
+                           const std::optional<UncertaintySettings>& bands)
 {
     Comparison cmp;
     cmp.kind = kind;
@@ -92,6 +94,15 @@ Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int 
             o.largestValue = r.dist.first().value;
             o.largestFrequency = r.dist.first().atLeast;
             largest = std::max(largest, o.largestValue);
+            if (bands)
+                if (const QHash<QString, double> factors = ReadErrorFactors(c, id); !factors.isEmpty()) {
+                    BuildResult one;
+                    one.kinds[size_t(kind)] = r;
+                    one.peopleValue = people;
+                    const std::optional<UncertaintyResult> u = ComputeUncertainty(one, factors, *bands);
+                    if (u && u->kinds[size_t(kind)].uncertain)
+                        o.band = u->kinds[size_t(kind)];
+                }
         }
         cmp.objects.append(o);
     }

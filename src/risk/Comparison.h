@@ -6,6 +6,7 @@
 #include "core/CriteriaStore.h"
 #include "core/Database.h"
 #include "risk/Build.h"
+#include "risk/Uncertainty.h"
 
 #include <QPointF>
 #include <QString>
@@ -30,6 +31,7 @@ struct ComparedObject {
     double largestFrequency = 0;  // of events with at least the largest value
     std::optional<double> change; // per cent against the first object; nothing for the first, or when
                                   // either lacks the kind, or the first's collective risk is 0
+    std::optional<KindBand> band; // the curve's uncertainty band when asked for and some error factor is above 1
 };
 
 struct ComparisonLine {
@@ -50,8 +52,10 @@ struct Comparison {
 // Colour of the i-th curve (0-based): distinct on white, none of them the criterion lines' black.
 unsigned ComparisonColour(int index);
 
-// Builds the kind for each object (people at risk as stored with it). Throws DbError.
-Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int kind);
+// Builds the kind for each object (people at risk as stored with it), with each curve's band from the object's
+// error factors when bands are asked for. Throws DbError.
+Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int kind,
+                           const std::optional<UncertaintySettings>& bands = std::nullopt);
 
 // The table under the chart: a header row and one row per object.
 inline constexpr int ComparisonColumns = 6;

@@ -95,6 +95,9 @@ void finish()
         return;
     input->Hide();
     guard->Show(true);
+    // The results are there to read while their bands are computed.
+    if (guard)
+        guard->ComputeBands();
 }
 
 void start(frmInput* input, qint16 objectId, const std::array<bool, 4>& grids, double peopleValue)

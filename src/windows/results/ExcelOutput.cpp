@@ -32,7 +32,7 @@ void ExcelExport_Click(frmOutput& f)
     if (QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".xlsx");
     QString error;
-    if (!WriteResultsWorkbook(path, f.shownBuild(), f.shownPeople(), &error)) {
+    if (!WriteResultsWorkbook(path, f.shownBuild(), f.shownPeople(), &error, f.shownResults().uncertainty)) {
         MsgBox(error, title, MsgIcon::Critical);
         return;
     }

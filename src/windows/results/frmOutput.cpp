@@ -4,13 +4,17 @@
 #include "components/Services.h"
 #include "components/Twips.h"
 #include "core/Database.h"
+#include "core/ErrorFactorStore.h"
 #include "core/ReportOptions.h"
 #include "core/Shared.h"
 #include "report/Captions.h"
+#include "report/ResultsCharts.h"
 #include "risk/ChartRedraw.h"
 #include "risk/Kinds.h"
+#include "risk/UncertaintyTexts.h"
 #include "windows/results/AxisFrame.h"
 #include "windows/results/ExcelOutput.h"
+#include "windows/results/UncertaintyRun.h"
 #include "windows/results/WordOutput.h"
 #include "windows/results/WrappedTabWidget.h"
 #include "windows/results/frmKriterii.h"
@@ -133,6 +137,8 @@ frmOutput::frmOutput()
     mnuPodpisi->setCheckable(true);
     mnuPerechni = mnuParametry->addAction(QStringLiteral("Сокращенные перечни сценариев"));
     mnuPerechni->setCheckable(true);
+    mnuPolosy = mnuParametry->addAction(QStringLiteral("Полосы неопределенности (5–95 %) на диаграммах F/n и F/G"));
+    mnuPolosy->setCheckable(true);
     mnuExit = menuBar()->addAction(QStringLiteral("Выход"));
 
     auto* central = new QWidget(this);
@@ -268,6 +274,7 @@ frmOutput::frmOutput()
     connect(mnuParametry, &QMenu::aboutToShow, this, [this] {
         mnuPodpisi->setChecked(ManualCaptionNumbers());
         mnuPerechni->setChecked(CompactScenarioLists());
+        mnuPolosy->setChecked(UncertaintyBands());
     });
     connect(mnuPodpisi, &QAction::toggled, this, [](bool manual) {
         if (manual != ManualCaptionNumbers())
@@ -277,6 +284,7 @@ frmOutput::frmOutput()
         if (compact != CompactScenarioLists())
             SetCompactScenarioLists(compact);
     });
+    connect(mnuPolosy, &QAction::toggled, this, &frmOutput::bandsOptionChanged);
     ConnectWordOutput(this);
 
     applyDesignSettings();
@@ -348,16 +356,37 @@ QWidget* frmOutput::buildKindPage(int kind, const std::array<QString, 3>& captio
     boxes->setColumnStretch(2, 1);
     tableLayout->addLayout(boxes);
 
+    // The contributions, and beside them the band when there is one: the page grows no taller.
+    auto* lower = new QHBoxLayout();
+    auto* contributionColumn = new QVBoxLayout();
     m_contributionCaption[kind] = new QLabel(ContributionCaption(kind), table);
     setTextColour(m_contributionCaption[kind], colour);
-    tableLayout->addWidget(m_contributionCaption[kind]);
+    contributionColumn->addWidget(m_contributionCaption[kind]);
     m_contributions[kind] = new FlexGrid(table);
     m_contributions[kind]->setFixedCols(0);
     m_contributions[kind]->setCols(ContributionColumns);
     for (int c = 0; c < ContributionColumns; ++c)
         m_contributions[kind]->setColWidth(c, ContributionColumnWidths[c]);
     m_contributions[kind]->setColumnsFollowTexts(true);
-    tableLayout->addWidget(m_contributions[kind], 1);
+    contributionColumn->addWidget(m_contributions[kind], 1);
+    lower->addLayout(contributionColumn, 3);
+
+    m_bandColumn[kind] = new QWidget(table);
+    auto* bandColumn = new QVBoxLayout(m_bandColumn[kind]);
+    bandColumn->setContentsMargins(0, 0, 0, 0);
+    m_bandCaption[kind] = new QLabel(m_bandColumn[kind]);
+    m_bandCaption[kind]->setWordWrap(true);
+    m_bandCaption[kind]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextColour(m_bandCaption[kind], colour);
+    bandColumn->addWidget(m_bandCaption[kind]);
+    m_bandGrids[kind] = new FlexGrid(m_bandColumn[kind]);
+    m_bandGrids[kind]->setFixedCols(0);
+    m_bandGrids[kind]->setCols(BandColumns);
+    m_bandGrids[kind]->setColumnsFollowTexts(true);
+    bandColumn->addWidget(m_bandGrids[kind], 1);
+    m_bandColumn[kind]->hide();
+    lower->addWidget(m_bandColumn[kind], 2);
+    tableLayout->addLayout(lower, 1);
     inner->addTab(table, captions[2]);
 
     layout->addWidget(inner, 1);
@@ -432,6 +461,7 @@ void frmOutput::applyDesignSettings()
 void frmOutput::ShowBuild(const BuildResult& result)
 {
     m_build = result;
+    m_uncertainty.reset();
     m_people = PeopleAtRisk;
     for (int kind : ProcessingOrder) {
         const KindResult& r = result.kinds[kind];
@@ -460,31 +490,75 @@ void frmOutput::ShowBuild(const BuildResult& result)
 
 ResultsView frmOutput::shownResults() const
 {
-    return {m_build, m_views};
+    return {m_build, m_views, UncertaintyBands() ? m_uncertainty : std::nullopt};
+}
+
+void frmOutput::ComputeBands()
+{
+    m_uncertainty.reset();
+    const bool anyRan =
+        std::any_of(m_build.kinds.begin(), m_build.kinds.end(), [](const KindResult& r) { return r.ran; });
+    if (UncertaintyBands() && anyRan) {
+        QHash<QString, double> factors;
+        try {
+            Connection c;
+            factors = ReadErrorFactors(c, CurrentObjectId);
+        } catch (const DbError& e) {
+            ShowDbError(e);
+        }
+        // Without error factors the bands are the curves themselves: nothing to wait for.
+        if (factors.isEmpty())
+            m_uncertainty = ComputeUncertainty(m_build, factors, UncertaintySettings{});
+        else
+            m_uncertainty = ComputeUncertaintyShowingProgress(m_build, factors, UncertaintySettings{});
+    }
+    showBands();
+}
+
+void frmOutput::showBands()
+{
+    for (int kind : ProcessingOrder) {
+        const KindResult& r = m_build.kinds[kind];
+        if (!r.ran)
+            continue;
+        showCriteria(r);
+        m_charts[KindInfoOf(kind).stepChart].chart->Redraw();
+    }
+}
+
+void frmOutput::bandsOptionChanged(bool shown)
+{
+    if (shown == UncertaintyBands())
+        return;
+    SetUncertaintyBands(shown);
+    if (shown && !m_uncertainty)
+        ComputeBands();
+    else
+        showBands();
 }
 
 void frmOutput::showCriteria(const KindResult& r)
 {
     const ChartControls& k = m_charts[KindInfoOf(r.kind).stepChart];
-    QVector<ctlChart::Overlay> overlays;
-    QStringList sentences;
-    for (const KindCriterion& c : r.criteria) {
-        overlays.append({c.line.name, rgb(c.line.colour), c.curve});
-        sentences << c.sentence;
-    }
-    k.chart->setOverlays(overlays);
+    const KindBand* band = UncertaintyBands() ? ShownBand(m_uncertainty, r.kind) : nullptr;
+    k.chart->setOverlays(StepChartLayers(r, band, k.chart->curvecolor()));
+    showBandTable(r, band);
+    const QStringList sentences = VerdictSentences(r, band);
     k.verdict->setText(sentences.join(QLatin1Char('\n')));
     k.verdict->setVisible(!sentences.isEmpty());
     m_verdictPanels[k.number]->setVisible(!sentences.isEmpty());
     m_verdictPanels[k.number]->updateGeometry();
     if (QLabel* limit = m_limit[r.kind]) {
-        limit->setText(r.limitText);
+        limit->setText(LimitText(r, band));
         limit->setVisible(!r.limitText.isEmpty());
     }
 }
 
 void frmOutput::criteriaChanged()
 {
+    // The probabilities of exceeding follow the lines chosen now.
+    const bool hadBands = m_uncertainty.has_value();
+    m_uncertainty.reset();
     try {
         Connection c;
         JudgeCriteria(c, CurrentObjectId, m_build, m_build.peopleValue);
@@ -499,6 +573,8 @@ void frmOutput::criteriaChanged()
         showCriteria(r);
         RebuildIntegralChart(KindInfoOf(kind).stepChart);
     }
+    if (hadBands)
+        ComputeBands();
 }
 
 void frmOutput::mnuKriterii_Click()
@@ -516,6 +592,28 @@ void frmOutput::mnuSravnenie_Click()
 {
     // Modal as this window is: shown otherwise, it would open behind it and take no click.
     forms().get<frmSravnenie>()->Show(true);
+}
+
+void frmOutput::showBandTable(const KindResult& r, const KindBand* band)
+{
+    m_bandColumn[r.kind]->setVisible(band != nullptr);
+    FlexGrid* grid = m_bandGrids[r.kind];
+    if (!band) {
+        grid->setRows(1);
+        m_bandCaption[r.kind]->clear();
+        return;
+    }
+    m_bandCaption[r.kind]->setText(BandTableCaption(r.kind) + QStringLiteral(".\n") +
+                                   RiskIntervalSentence(r.kind, band->risk));
+    const auto texts = BandTableTexts(r, *band);
+    grid->setUpdatesEnabled(false);
+    grid->setRows(int(texts.size()));
+    for (int row = 0; row < int(texts.size()); ++row)
+        for (int c = 0; c < BandColumns; ++c)
+            grid->setTextMatrix(row, c, texts[row][size_t(c)]);
+    grid->fitColumnsToTexts();
+    grid->setRowHeight(0, r.table.headerHeight); // the value's header as the result table has it
+    grid->setUpdatesEnabled(true);
 }
 
 void frmOutput::showContributions(const KindResult& r)

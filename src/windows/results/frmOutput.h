@@ -11,6 +11,7 @@
 #include "components/ctlChart.h"
 #include "report/ResultsView.h"
 #include "risk/Build.h"
+#include "risk/Uncertainty.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -60,6 +61,10 @@ public:
     // The scenarios' contributions to the kind's collective risk (expected damage), under their caption.
     FlexGrid* contributionGrid(int kind) const { return m_contributions[kind]; }
     QLabel* contributionCaption(int kind) const { return m_contributionCaption[kind]; }
+    // The kind's band beside the contributions: its table and, above it, the caption with the interval of the
+    // collective risk (expected damage); hidden while the kind has no band shown.
+    FlexGrid* bandGrid(int kind) const { return m_bandGrids[kind]; }
+    QLabel* bandCaption(int kind) const { return m_bandCaption[kind]; }
 
     // Fills the pages of the kinds that ran, switches the pages on or off and opens every strip on its first
     // tab (the outer one on the first page that is on). Kinds that did not run keep what they show.
@@ -69,8 +74,13 @@ public:
     double shownPeople() const { return m_people; }
     // How each chart is drawn now: as the build set it up, or as the user last redrew it.
     const ChartViews& chartViews() const { return m_views; }
-    // The build with the charts' views: what the documents are rendered from.
+    // The build with the charts' views and the bands when they are on: what the documents are rendered from.
     ResultsView shownResults() const;
+    // Computes the bands of the build shown from the object's error factors (with progress, see UncertaintyRun)
+    // when «Полосы неопределенности» is on, and shows them; a cancel leaves the results without bands.
+    void ComputeBands();
+    // The bands computed for the build shown; nothing before ComputeBands, after a cancel or with the option off.
+    const std::optional<UncertaintyResult>& uncertainty() const { return m_uncertainty; }
 
     QAction* mnuReturn;
     QAction* mnuWord;
@@ -81,6 +91,7 @@ public:
     QMenu* mnuParametry; // "Параметры"
     QAction* mnuPodpisi; // "Номера подписей вручную": captions "Таблица ___ - ", kept in the program folder
     QAction* mnuPerechni; // "Сокращенные перечни сценариев" in the report, kept in the program folder
+    QAction* mnuPolosy;   // the uncertainty bands on the F/n (F/G) charts and in the documents, kept there too
 
     QTabWidget* SSTab2; // page per kind: fatalities, severe, light, sanitary, damage
     QTabWidget* SSTab1;
@@ -192,11 +203,16 @@ private:
     // The kind's criterion lines on its step chart, their sentences and the limit text.
     void showCriteria(const KindResult& r);
     void showContributions(const KindResult& r);
+    void showBandTable(const KindResult& r, const KindBand* band);
     // Judges the last build again with the object's choice and shows it (after the criteria window saved).
     void criteriaChanged();
+    // Shows the bands as the option says: the step charts' layers, the verdicts with their probabilities.
+    void showBands();
+    void bandsOptionChanged(bool shown);
     void redraw(int chart, bool polygon);
 
     BuildResult m_build;
+    std::optional<UncertaintyResult> m_uncertainty;
     double m_people = 0;
     ChartViews m_views{};
     std::array<ChartControls, 11> m_charts{};
@@ -207,6 +223,9 @@ private:
     std::array<QLabel*, 5> m_limit{};
     std::array<FlexGrid*, 5> m_contributions{};
     std::array<QLabel*, 5> m_contributionCaption{};
+    std::array<FlexGrid*, 5> m_bandGrids{};
+    std::array<QLabel*, 5> m_bandCaption{};
+    std::array<QWidget*, 5> m_bandColumn{};     // holds the band's caption and grid
     std::array<QWidget*, 11> m_verdictPanels{}; // by chart number: holds the verdict label
     bool m_redrawing = false;
 };

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Formats.h"
 #include "core/ObjectStore.h"
+#include "core/ReportOptions.h"
 #include "report/ChartExport.h"
 #include "report/ResultsCharts.h"
 #include "risk/ChartRedraw.h"
@@ -249,7 +250,9 @@ void frmSravnenie::Command1_Click()
     Comparison cmp;
     try {
         Connection c;
-        cmp = BuildComparison(c, m_order, kind);
+        cmp = BuildComparison(c, m_order, kind,
+                              UncertaintyBands() ? std::optional<UncertaintySettings>(UncertaintySettings{})
+                                                 : std::nullopt);
     } catch (const DbError& e) {
         ShowDbError(e);
         return;
@@ -271,13 +274,7 @@ void frmSravnenie::ShowComparison(const Comparison& cmp)
     (ctlChart1->axistypex() == 1 ? OptionXLog : OptionXLin)->setChecked(true);
     (ctlChart1->axistypey() == 1 ? OptionYLog : OptionYLin)->setChecked(true);
 
-    QVector<ctlChart::Overlay> overlays;
-    for (const ComparedObject& o : cmp.objects)
-        if (o.hasKind)
-            overlays.append({o.name, Rgb(o.colour), o.curve, false});
-    for (const ComparisonLine& l : cmp.lines)
-        overlays.append({l.line.name, Rgb(l.line.colour), l.curve, true});
-    ctlChart1->setOverlays(overlays);
+    ctlChart1->setOverlays(ComparisonLayers(cmp));
     ReplayChartPlan(cmp.plan, *ctlChart1);
     m_view = BuiltComparisonView(cmp);
     OX1->setText(cmp.boxes.minX);

@@ -8,6 +8,7 @@
 #include "core/CriteriaStore.h"
 #include "core/Database.h"
 #include "core/DemoData.h"
+#include "core/ErrorFactorStore.h"
 #include "core/Shared.h"
 #include "windows/results/BuildDiagrams.h"
 #include "windows/results/frmKriterii.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace zarnel;
@@ -137,6 +139,39 @@ private Q_SLOTS:
         QVERIFY(k);
         k->move(0, 0);
         save(k, "criteria-window");
+        QVERIFY(msgs.calls.isEmpty());
+        testing::resetWindows();
+    }
+
+    // The sample object with error factors (3, 5 and 10 in turn) and a criterion line: the fatalities F/n chart
+    // with its band and the indicator page with the band's table. Taken of the whole screen, so that under a window
+    // manager the picture shows the window as framed on a 1280 × 800 screen.
+    void uncertainty()
+    {
+        if (!useFolder())
+            QSKIP("set ZARNEL_SCREENSHOTS to a folder to take the screenshots");
+        testing::TestHome home;
+        testing::ScriptedMessages msgs;
+        {
+            Connection c;
+            CurrentObjectId = WriteDemoObject(c);
+            EnsureCriteriaTables(c);
+            SetChosenCriteria(c, CurrentObjectId, {QStringLiteral("Нидерланды (ориентировочное значение)")});
+            QHash<qint16, double> factors;
+            for (const QSqlRecord& r :
+                 c.select(QStringLiteral("select Id from tabScen where Id_obj=%1").arg(CurrentObjectId)))
+                factors.insert(qint16(r.value(0).toInt()), std::array<double, 3>{3, 5, 10}[r.value(0).toInt() % 3]);
+            Transaction t(c);
+            WriteErrorFactors(c, CurrentObjectId, factors);
+            t.commit();
+        }
+        frmOutput* out = buildShown();
+        QVERIFY(out);
+        QVERIFY(QTest::qWaitFor([out] { return out->uncertainty().has_value(); }, 60000));
+        out->move(0, 0);
+        save(nullptr, "uncertainty-band");
+        out->SSTab1->setCurrentIndex(2);
+        save(nullptr, "uncertainty-table");
         QVERIFY(msgs.calls.isEmpty());
         testing::resetWindows();
     }

@@ -270,7 +270,7 @@ private Q_SLOTS:
         QStringList captions;
         for (const QLabel* l : collective->parentWidget()->findChildren<QLabel*>()) {
             if (l == collective || l == individual || l == out->limitLabel(kind) ||
-                l == out->contributionCaption(kind))
+                l == out->contributionCaption(kind) || l == out->bandCaption(kind))
                 continue;
             captions << l->text();
             QCOMPARE(l->palette().color(QPalette::WindowText), colour);
