@@ -31,11 +31,13 @@ BatchReportOutcome Failed(int exitCode, const QString& message)
 
 bool WriteComparison(const Comparison& cmp, const QString& path, QString* error)
 {
-    const QImage picture = ChartPicture(ComparisonChartDrawing(cmp, BuiltComparisonView(cmp)));
+    const ChartDrawing drawing = ComparisonChartDrawing(cmp, BuiltComparisonView(cmp));
+    const QImage picture = ChartPicture(drawing);
     if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         return SavePngFile(picture, path, error);
     DocxWriter document;
-    if (!WriteChartDocument(document, picture, ComparisonCaption(cmp))) {
+    if (!WriteChartDocument(document, picture, ComparisonCaption(cmp), 425.2,
+                            BandMethodNote(drawing, cmp.bandSettings))) {
         *error = QStringLiteral("Не удалось получить рисунок графика.");
         return false;
     }

@@ -53,7 +53,8 @@ QString ComparisonCaption(const Comparison& cmp)
            names.join(QStringLiteral(", "));
 }
 
-bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption, double widthPt)
+bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption, double widthPt,
+                        const QString& note)
 {
     document.setMargins(42.525);
     document.setOrientation(DocxWriter::Orientation::Portrait);
@@ -67,13 +68,19 @@ bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QStri
     AppendCaption(document, caption);
     document.centre();
     document.boldOff();
+    if (!note.isEmpty()) {
+        document.append(QStringLiteral("\r\n"));
+        document.newBlock(12);
+        document.append(note);
+        document.left();
+    }
     return true;
 }
 
-void ExportChartToWord(const QImage& picture, const QString& caption, const QString& documentTitle)
+void ExportChartToWord(const QImage& picture, const QString& caption, const QString& documentTitle, const QString& note)
 {
     DocxWriter document;
-    if (!WriteChartDocument(document, picture, caption)) {
+    if (!WriteChartDocument(document, picture, caption, 425.2, note)) {
         MsgBox(QStringLiteral("Не удалось получить рисунок графика."), QStringLiteral("Внимание!!!"),
                MsgIcon::Critical);
         return;

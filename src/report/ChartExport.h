@@ -20,11 +20,14 @@ QString ChartDocumentTitle(int chart);
 QString ComparisonCaption(const Comparison& comparison);
 
 // The document: the picture 425.2 pt wide (or widthPt) and the caption under it, centred, 12 pt regular;
-// 42.525 pt margins, portrait. False when there is no picture to paste.
-bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption, double widthPt = 425.2);
+// 42.525 pt margins, portrait; a note (how the chart's bands were computed), when there is one, under the caption.
+// False when there is no picture to paste.
+bool WriteChartDocument(DocxWriter& document, const QImage& picture, const QString& caption, double widthPt = 425.2,
+                        const QString& note = {});
 
 // The whole command: save dialog (proposing "Рисунок - <documentTitle>.docx"), document saved and opened.
 // Failures are told in a message.
-void ExportChartToWord(const QImage& picture, const QString& caption, const QString& documentTitle);
+void ExportChartToWord(const QImage& picture, const QString& caption, const QString& documentTitle,
+                       const QString& note = {});
 
 } // namespace zarnel

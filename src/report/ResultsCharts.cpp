@@ -4,6 +4,8 @@
 #include "components/ChartPlot.h"
 #include "risk/UncertaintyTexts.h"
 
+#include <algorithm>
+
 namespace zarnel {
 
 namespace {
@@ -20,6 +22,13 @@ void SetAxisTypes(ChartDrawing& d, const ChartView& view)
 }
 
 } // namespace
+
+QString BandMethodNote(const ChartDrawing& drawing, const std::optional<UncertaintySettings>& settings)
+{
+    const bool band =
+        std::any_of(drawing.layers.cbegin(), drawing.layers.cend(), [](const ChartLayer& l) { return l.isBand(); });
+    return band && settings ? UncertaintyMethodSentence(*settings) : QString();
+}
 
 const QString kBandLegend = QStringLiteral("90 % интервал (5–95 %)");
 const QString kMeanLegend = QStringLiteral("Среднее");

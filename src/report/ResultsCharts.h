@@ -30,6 +30,10 @@ ChartDrawing ResultsChartDrawing(const ResultsView& results, int chart);
 // with the view.
 ChartDrawing ComparisonChartDrawing(const Comparison& comparison, const ChartView& view);
 
+// The sentence a document states under a chart that shows a band: how the bands were computed, so that a reviewer
+// can make them again. Empty for a chart without a band.
+QString BandMethodNote(const ChartDrawing& drawing, const std::optional<UncertaintySettings>& settings);
+
 // The picture of a chart in a document: 15 cm wide at 300 dpi.
 QImage ChartPicture(const ChartDrawing& drawing);
 

@@ -73,6 +73,7 @@ Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int 
 {
     Comparison cmp;
     cmp.kind = kind;
+    cmp.bandSettings = bands;
     const bool damage = KindInfoOf(kind).isDamage;
     const QVector<StoredObject> stored = ListObjects(c);
     double largest = 0;

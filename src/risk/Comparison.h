@@ -46,6 +46,7 @@ struct Comparison {
     AxisTexts boxes;                 // the texts of the four bound boxes
     QVector<ComparisonLine> lines;   // the first object's chosen lines that apply to the kind
     ChartPlan plan;                  // the first drawing: the axes at the bounds (the curves are overlays)
+    std::optional<UncertaintySettings> bandSettings; // of the variants' bands, when bands were asked for
     bool anyHasKind() const;
 };
 

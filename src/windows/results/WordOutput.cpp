@@ -20,9 +20,13 @@ void WordReport_Click(frmOutput& f, const QDateTime& now)
 
 void ChartToWord_Click(frmOutput& f, int chart)
 {
-    const QImage picture = ChartPicture(ResultsChartDrawing(f.shownResults(), chart));
+    const ResultsView results = f.shownResults();
+    const ChartDrawing drawing = ResultsChartDrawing(results, chart);
+    const QImage picture = ChartPicture(drawing);
     QGuiApplication::clipboard()->setImage(picture);
-    ExportChartToWord(picture, ChartCaption(chart), ChartDocumentTitle(chart));
+    const std::optional<UncertaintySettings> bands =
+        results.uncertainty ? std::optional(results.uncertainty->settings) : std::nullopt;
+    ExportChartToWord(picture, ChartCaption(chart), ChartDocumentTitle(chart), BandMethodNote(drawing, bands));
 }
 
 void ConnectWordOutput(frmOutput* f)

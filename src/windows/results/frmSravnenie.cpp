@@ -317,9 +317,11 @@ void frmSravnenie::Command2_Click()
 
 void frmSravnenie::Command3_Click()
 {
-    const QImage picture = ChartPicture(ComparisonChartDrawing(m_cmp, m_view));
+    const ChartDrawing drawing = ComparisonChartDrawing(m_cmp, m_view);
+    const QImage picture = ChartPicture(drawing);
     QGuiApplication::clipboard()->setImage(picture);
-    ExportChartToWord(picture, ComparisonCaption(m_cmp), QStringLiteral("Сравнение вариантов"));
+    ExportChartToWord(picture, ComparisonCaption(m_cmp), QStringLiteral("Сравнение вариантов"),
+                      BandMethodNote(drawing, m_cmp.bandSettings));
 }
 
 } // namespace zarnel

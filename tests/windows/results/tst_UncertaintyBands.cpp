@@ -18,6 +18,7 @@
 #include "gui/DocxReader.h"
 #include "gui/Scripted.h"
 #include "report/Captions.h"
+#include "report/ChartExport.h"
 #include "report/ResultsCharts.h"
 #include "report/ResultsWorkbook.h"
 #include "report/WordReport.h"
@@ -26,6 +27,7 @@
 #include "windows/results/frmOutput.h"
 #include "windows/scenarios/frmInput.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zarnel;
@@ -297,7 +299,25 @@ private Q_SLOTS:
         QCOMPARE(layers.first().colour.rgb() & 0xFFFFFF, ComparisonColour(1));
         QVERIFY(layers.first().behind);
         const Comparison without = BuildComparison(c, {exact, uncertain}, KindFatalities);
-        QVERIFY(!hasBand(ComparisonChartDrawing(without, BuiltComparisonView(without)).layers));
+        const ChartDrawing plain = ComparisonChartDrawing(without, BuiltComparisonView(without));
+        QVERIFY(!hasBand(plain.layers));
+
+        // A chart document with a band says how it was computed, under the caption; without one it says nothing.
+        const UncertaintySettings settings{2000, 7};
+        const Comparison seeded = BuildComparison(c, {exact, uncertain}, KindFatalities, settings);
+        const ChartDrawing banded = ComparisonChartDrawing(seeded, BuiltComparisonView(seeded));
+        QCOMPARE(BandMethodNote(banded, seeded.bandSettings), UncertaintyMethodSentence(settings));
+        QCOMPARE(BandMethodNote(plain, without.bandSettings), QString());
+        DocxWriter document;
+        QVERIFY(WriteChartDocument(document, ChartPicture(banded), ComparisonCaption(seeded), 425.2,
+                                   BandMethodNote(banded, seeded.bandSettings)));
+        DocxReader reader;
+        QVERIFY(reader.loadData(document.toDocx()));
+        const QStringList lines = testing::documentLines(reader);
+        const qsizetype caption = lines.indexOf(QRegularExpression(QStringLiteral("^Рис.*\\|center$")));
+        QVERIFY2(caption > 0, qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.mid(caption + 1),
+                 QStringList{UncertaintyMethodSentence(settings) + QStringLiteral("|-|12|left")});
     }
 
     // The window computes the bands after the build and draws them as the documents do, through a redraw; the
