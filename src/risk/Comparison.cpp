@@ -8,6 +8,8 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace zarnel {
 
@@ -69,7 +71,7 @@ void SetBounds(Comparison& cmp)
 } // namespace
 
 Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int kind,
-                           const std::optional<UncertaintySettings>& bands)
+                           const std::optional<UncertaintySettings>& bands, const UncertaintyJobsRunner& runner)
 {
     Comparison cmp;
     cmp.kind = kind;
@@ -77,6 +79,9 @@ Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int 
     const bool damage = KindInfoOf(kind).isDamage;
     const QVector<StoredObject> stored = ListObjects(c);
     double largest = 0;
+    // Per variant with an error factor above 1: its index and its kind as a build of its own.
+    std::vector<std::pair<qsizetype, std::unique_ptr<BuildResult>>> banded;
+    QVector<UncertaintyJob> jobs;
     for (qint16 id : objectIds) {
         ComparedObject o;
         o.id = id;
@@ -96,16 +101,24 @@ Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int 
             o.largestFrequency = r.dist.first().atLeast;
             largest = std::max(largest, o.largestValue);
             if (bands)
-                if (const QHash<QString, double> factors = ReadErrorFactors(c, id); !factors.isEmpty()) {
-                    BuildResult one;
-                    one.kinds[size_t(kind)] = r;
-                    one.peopleValue = people;
-                    const std::optional<UncertaintyResult> u = ComputeUncertainty(one, factors, *bands);
-                    if (u && u->kinds[size_t(kind)].uncertain)
-                        o.band = u->kinds[size_t(kind)];
+                if (QHash<QString, double> factors = ReadErrorFactors(c, id); !factors.isEmpty()) {
+                    auto one = std::make_unique<BuildResult>();
+                    one->kinds[size_t(kind)] = r;
+                    one->peopleValue = people;
+                    jobs.append({one.get(), std::move(factors)});
+                    banded.emplace_back(cmp.objects.size(), std::move(one));
                 }
         }
         cmp.objects.append(o);
+    }
+    if (!jobs.isEmpty()) {
+        const std::optional<QVector<std::optional<UncertaintyResult>>> computed =
+            runner ? runner(jobs, *bands) : ComputeUncertainties(jobs, *bands);
+        if (computed)
+            for (size_t j = 0; j < banded.size(); ++j)
+                if (const std::optional<UncertaintyResult>& u = (*computed)[qsizetype(j)];
+                    u && u->kinds[size_t(kind)].uncertain)
+                    cmp.objects[banded[j].first].band = u->kinds[size_t(kind)];
     }
 
     const ComparedObject& base = cmp.objects.first();

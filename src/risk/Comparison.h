@@ -55,8 +55,11 @@ unsigned ComparisonColour(int index);
 
 // Builds the kind for each object (people at risk as stored with it), with each curve's band from the object's
 // error factors when bands are asked for. Throws DbError.
+// The bands of all variants are computed together by `runner` (ComputeUncertainties when none is given); when it
+// stops, the variants have no bands.
 Comparison BuildComparison(Connection& c, const QVector<qint16>& objectIds, int kind,
-                           const std::optional<UncertaintySettings>& bands = std::nullopt);
+                           const std::optional<UncertaintySettings>& bands = std::nullopt,
+                           const UncertaintyJobsRunner& runner = {});
 
 // The table under the chart: a header row and one row per object.
 inline constexpr int ComparisonColumns = 6;

@@ -373,4 +373,24 @@ std::optional<UncertaintyResult> ComputeUncertainty(const BuildResult& build,
     return result;
 }
 
+std::optional<QVector<std::optional<UncertaintyResult>>> ComputeUncertainties(const QVector<UncertaintyJob>& jobs,
+                                                                              const UncertaintySettings& settings,
+                                                                              const UncertaintyProgress& progress)
+{
+    QVector<std::optional<UncertaintyResult>> results;
+    const qint64 steps = 1000;
+    const qint64 total = steps * std::max<qint64>(jobs.size(), 1);
+    for (qsizetype j = 0; j < jobs.size(); ++j) {
+        const qint64 before = steps * j;
+        const auto within = [&](qint64 done, qint64 whole) {
+            return !progress || progress(before + done * steps / std::max<qint64>(whole, 1), total);
+        };
+        std::optional<UncertaintyResult> r = ComputeUncertainty(*jobs[j].build, jobs[j].errorFactors, settings, within);
+        if (!r)
+            return std::nullopt;
+        results.append(std::move(r));
+    }
+    return results;
+}
+
 } // namespace zarnel

@@ -92,4 +92,16 @@ std::optional<UncertaintyResult> ComputeUncertainty(const BuildResult& build,
                                                     const UncertaintySettings& settings,
                                                     const UncertaintyProgress& progress = {});
 
+// Several builds' bands with one progress over them all (the variants of a comparison).
+struct UncertaintyJob {
+    const BuildResult* build = nullptr;
+    QHash<QString, double> errorFactors;
+};
+using UncertaintyJobsRunner = std::function<std::optional<QVector<std::optional<UncertaintyResult>>>(
+    const QVector<UncertaintyJob>& jobs, const UncertaintySettings& settings)>;
+// One after the other, with the progress told over all of them. Nothing when the progress stopped it.
+std::optional<QVector<std::optional<UncertaintyResult>>> ComputeUncertainties(const QVector<UncertaintyJob>& jobs,
+                                                                              const UncertaintySettings& settings,
+                                                                              const UncertaintyProgress& progress = {});
+
 } // namespace zarnel

@@ -1,7 +1,7 @@
 #pragma once
-// The uncertainty bands of the build the results window shows, computed on a thread of their own while the
-// windows repaint; the progress window comes up when it takes longer than half a second, and its «Отмена» leaves
-// the results without bands.
+// The uncertainty bands of the builds the results and comparison windows show, computed on a thread of their own
+// while the windows repaint; the progress window comes up when it takes longer than half a second, and its
+// «Отмена» leaves the results without bands.
 
 #include "risk/Uncertainty.h"
 
@@ -11,5 +11,7 @@ namespace zarnel {
 std::optional<UncertaintyResult> ComputeUncertaintyShowingProgress(const BuildResult& build,
                                                                    const QHash<QString, double>& errorFactors,
                                                                    const UncertaintySettings& settings);
+std::optional<QVector<std::optional<UncertaintyResult>>>
+ComputeUncertaintiesShowingProgress(const QVector<UncertaintyJob>& jobs, const UncertaintySettings& settings);
 
 } // namespace zarnel

@@ -12,6 +12,7 @@
 #include "risk/ChartRedraw.h"
 #include "risk/Kinds.h"
 #include "windows/results/AxisFrame.h"
+#include "windows/results/UncertaintyRun.h"
 #include "windows/results/frmOutput.h"
 
 #include <QClipboard>
@@ -252,7 +253,8 @@ void frmSravnenie::Command1_Click()
         Connection c;
         cmp = BuildComparison(c, m_order, kind,
                               UncertaintyBands() ? std::optional<UncertaintySettings>(UncertaintySettings{})
-                                                 : std::nullopt);
+                                                 : std::nullopt,
+                              ComputeUncertaintiesShowingProgress);
     } catch (const DbError& e) {
         ShowDbError(e);
         return;

@@ -298,6 +298,17 @@ private Q_SLOTS:
         QCOMPARE(layers.first().name, kObject + QStringLiteral(", 5–95 %"));
         QCOMPARE(layers.first().colour.rgb() & 0xFFFFFF, ComparisonColour(1));
         QVERIFY(layers.first().behind);
+        // The variants' bands are computed together (the window shows one progress over them); cancelled, none.
+        qsizetype asked = -1;
+        const Comparison cancelled = BuildComparison(
+            c, {exact, uncertain}, KindFatalities, UncertaintySettings{},
+            [&](const QVector<UncertaintyJob>& jobs,
+                const UncertaintySettings&) -> std::optional<QVector<std::optional<UncertaintyResult>>> {
+                asked = jobs.size();
+                return std::nullopt;
+            });
+        QCOMPARE(asked, 1);
+        QVERIFY(!cancelled.objects[0].band && !cancelled.objects[1].band);
         const Comparison without = BuildComparison(c, {exact, uncertain}, KindFatalities);
         const ChartDrawing plain = ComparisonChartDrawing(without, BuiltComparisonView(without));
         QVERIFY(!hasBand(plain.layers));
