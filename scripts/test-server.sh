@@ -21,7 +21,7 @@ start_test_server() {
     local as=()
     if [[ $(id -u) -eq 0 ]]; then
         chown postgres: "$test_server_dir"
-        as=(su postgres -s /bin/sh -c)
+        as=(env -C / su postgres -s /bin/sh -c) # from a folder the server's user may enter
     else
         as=(sh -c)
     fi
@@ -71,7 +71,7 @@ INI
 stop_test_server() {
     [[ -n "$test_server_dir" ]] || return 0
     local as=(sh -c)
-    [[ $(id -u) -eq 0 ]] && as=(su postgres -s /bin/sh -c)
+    [[ $(id -u) -eq 0 ]] && as=(env -C / su postgres -s /bin/sh -c)
     "${as[@]}" "'$test_server_bin/pg_ctl' -D '$test_server_dir/data' -m immediate -w stop >/dev/null" || true
     rm -rf "$test_server_dir"
     test_server_dir=""
