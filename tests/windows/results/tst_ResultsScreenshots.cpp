@@ -176,7 +176,8 @@ private Q_SLOTS:
         testing::resetWindows();
     }
 
-    // The sample object against a variant whose even scenarios happen five times less often.
+    // The sample object against a variant whose even scenarios happen five times less often, its frequencies
+    // known within a factor of 3.
     void comparison()
     {
         if (!useFolder())
@@ -197,6 +198,13 @@ private Q_SLOTS:
                    {variant, base});
             EnsureCriteriaTables(c);
             SetChosenCriteria(c, base, {QStringLiteral("Дания")});
+            // The variant's frequencies known within a factor of 3: its band behind its curve.
+            QHash<qint16, double> factors;
+            for (const QSqlRecord& r : c.select(QStringLiteral("select Id from tabScen where Id_obj=%1").arg(variant)))
+                factors.insert(qint16(r.value(0).toInt()), 3);
+            Transaction t(c);
+            WriteErrorFactors(c, variant, factors);
+            t.commit();
         }
         frmSravnenie* f = forms().get<frmSravnenie>();
         f->Show();
