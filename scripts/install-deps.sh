@@ -7,14 +7,23 @@ packages=(g++ make cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev l
     libquazip1-qt6-dev libsqlite3-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc unixodbc-dev
     libsqliteodbc fonts-dejavu-core fonts-liberation2 qt6-translations-l10n liborcus-dev libixion-dev libboost-dev
     dpkg-dev file)
-if [[ "${1:-}" == "--test" ]]; then
-    packages+=(libreoffice-writer-nogui poppler-utils xvfb xauth openbox desktop-file-utils
-        postgresql odbc-postgresql debootstrap)
-    # Only to make the spreadsheet fixtures anew (tests/core/exchange/make-fixtures.sh); they are committed.
-    if [[ "${2:-}" == "--fixtures" ]]; then
-        packages+=(libreoffice-calc-nogui python3-openpyxl)
-    fi
-fi
+# --test: what the tests use; --fixtures: what makes the spreadsheet fixtures anew (tests/core/exchange/
+# make-fixtures.sh; they are committed); --look: what a developer looks at the windows with on a virtual screen
+# (screenshots of the whole screen, clicks, window lists) and the compiler cache for builds made again and again.
+for option in "$@"; do
+    case $option in
+    --test)
+        packages+=(libreoffice-writer-nogui poppler-utils xvfb xauth openbox desktop-file-utils
+            postgresql odbc-postgresql debootstrap)
+        ;;
+    --fixtures) packages+=(libreoffice-calc-nogui python3-openpyxl) ;;
+    --look) packages+=(xvfb xauth openbox imagemagick x11-utils xdotool ccache) ;;
+    *)
+        echo "install-deps.sh: unknown option $option (--test, --fixtures, --look)" >&2
+        exit 1
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
