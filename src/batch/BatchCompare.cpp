@@ -105,7 +105,7 @@ BatchReportOutcome RunBatchCompare(const BatchCompareRequest& request)
         for (const QString& name : names) {
             const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(name));
             if (!id)
-                return Failed(BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(name));
+                return BatchNoObject(name);
             ids.append(*id);
         }
         const Comparison cmp = BuildComparison(
@@ -118,7 +118,7 @@ BatchReportOutcome RunBatchCompare(const BatchCompareRequest& request)
         if (!WriteComparison(cmp, out, &error))
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {
-        return Failed(BatchReportDbFailed, DbErrorText(e));
+        return BatchDbFailure(e);
     }
     return {};
 }

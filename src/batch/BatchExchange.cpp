@@ -20,23 +20,6 @@ const QString kExportResults = QStringLiteral("export-results");
 const QString kOut = QStringLiteral("out");
 const QString kPeople = QStringLiteral("people");
 
-BatchReportOutcome usage(const QString& text)
-{
-    return {BatchReportUsage, text};
-}
-
-std::optional<qint16> peopleOf(const std::optional<QString>& people, bool* bad)
-{
-    *bad = false;
-    if (!people)
-        return std::nullopt;
-    const auto n = ParsePeopleCount(*people);
-    *bad = !n;
-    return n;
-}
-
-const QString kBadPeople = QStringLiteral("Число людей в зоне риска должно быть целым числом от 0 до 32767!");
-
 } // namespace
 
 void AddBatchExchangeOptions(QCommandLineParser& parser)
@@ -60,14 +43,15 @@ std::optional<int> RunBatchExchangeIfRequested(const QCommandLineParser& parser)
     if (commands == 0) {
         if (!parser.isSet(kObject))
             return std::nullopt;
-        outcome = usage(QStringLiteral("Параметр --object задается вместе с --import."));
+        outcome = BatchUsage(QStringLiteral("Параметр --object задается вместе с --import."));
     } else if (commands > 1) {
-        outcome = usage(QStringLiteral("Задайте одну команду: --report, --import, --export-scenarios или --export-results."));
+        outcome = BatchUsage(
+            QStringLiteral("Задайте одну команду: --report, --import, --export-scenarios или --export-results."));
     } else if (parser.isSet(kImport)) {
-        outcome = parser.isSet(kOut) ? usage(QStringLiteral("Параметр --out не нужен для --import."))
+        outcome = parser.isSet(kOut) ? BatchUsage(QStringLiteral("Параметр --out не нужен для --import."))
                                      : RunBatchImport(parser.value(kImport), parser.value(kObject), people);
     } else if (parser.isSet(kExportScenarios)) {
-        outcome = people ? usage(QStringLiteral("Параметр --people не нужен для --export-scenarios."))
+        outcome = people ? BatchUsage(QStringLiteral("Параметр --people не нужен для --export-scenarios."))
                          : RunBatchScenarioExport(parser.value(kExportScenarios), parser.value(kOut));
     } else if (parser.isSet(kExportResults)) {
         outcome = RunBatchResultsExport(parser.value(kExportResults), parser.value(kOut), people,
@@ -80,20 +64,27 @@ std::optional<int> RunBatchExchangeIfRequested(const QCommandLineParser& parser)
     return outcome.exitCode;
 }
 
+std::optional<BatchReportOutcome> CheckBatchImport(const QString& option, const QString& file,
+                                                   const QString& objectName, const std::optional<QString>& people,
+                                                   BatchImportTarget* target)
+{
+    target->name = ObjectNameText(objectName);
+    if (file.isEmpty())
+        return BatchUsage(QStringLiteral("Не указан файл: --%1 ФАЙЛ.").arg(option));
+    if (target->name.isEmpty())
+        return BatchUsage(QStringLiteral("Не указано имя объекта: --object \"<имя объекта>\"."));
+    if (std::optional<BatchReportOutcome> refused = ReadBatchPeople(people, &target->people))
+        return refused;
+    if (const std::optional<QString> tooLong = CheckObjectName(target->name))
+        return BatchUsage(*tooLong);
+    return std::nullopt;
+}
+
 BatchReportOutcome RunBatchImport(const QString& file, const QString& objectName, const std::optional<QString>& people)
 {
-    const QString name = ObjectNameText(objectName);
-    if (file.isEmpty())
-        return usage(QStringLiteral("Не указан файл: --import ФАЙЛ."));
-    if (name.isEmpty())
-        return usage(QStringLiteral("Не указано имя объекта: --object \"<имя объекта>\"."));
-    bool badPeople = false;
-    const std::optional<qint16> peopleCount = peopleOf(people, &badPeople);
-    if (badPeople)
-        return usage(kBadPeople);
-
-    if (const std::optional<QString> tooLong = CheckObjectName(name))
-        return usage(*tooLong);
+    BatchImportTarget target;
+    if (std::optional<BatchReportOutcome> refused = CheckBatchImport(kImport, file, objectName, people, &target))
+        return *refused;
 
     ImportPlan plan = PlanImportFile(file);
     if (!plan.error.isEmpty())
@@ -105,37 +96,27 @@ BatchReportOutcome RunBatchImport(const QString& file, const QString& objectName
     try {
         Connection c;
         // Existing classification numbers are replaced: the file is the newer state of the analysis.
-        const NamedImport done = StoreImportIntoObject(c, name, peopleCount.value_or(0), plan, true);
+        const NamedImport done = StoreImportIntoObject(c, target.name, target.people.value_or(0), plan, true);
         if (done.outcome == NamedImport::Refused)
             return {BatchImportRefused, file + QStringLiteral(": ") + plan.error};
         if (done.outcome == NamedImport::NoKeyLeft)
             return {BatchReportDbFailed, QStringLiteral("В базе данных нет свободного номера объекта.")};
     } catch (const DbError& e) {
-        return {BatchReportDbFailed, DbErrorText(e)};
+        return BatchDbFailure(e);
     }
     return {};
 }
 
 BatchReportOutcome RunBatchScenarioExport(const QString& objectName, const QString& outFile)
 {
-    if (const QString refusal =
-            OutputTypeRefusal(kExportScenarios, outFile, {QStringLiteral(".xlsx"), QStringLiteral(".csv")});
-        !refusal.isEmpty())
-        return usage(refusal);
-    if (!ConnectForBatch())
-        return {BatchReportDbFailed, BatchConnectFailure()};
-    try {
-        Connection c;
-        const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(objectName));
-        if (!id)
-            return {BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(objectName)};
-        QString error;
-        if (!WriteScenarioTable(outFile, ReadObjectEntries(c, *id), &error))
-            return {BatchReportWriteFailed, error};
-    } catch (const DbError& e) {
-        return {BatchReportDbFailed, DbErrorText(e)};
-    }
-    return {};
+    return RunBatchObjectExport(kExportScenarios, objectName, outFile,
+                                {QStringLiteral(".xlsx"), QStringLiteral(".csv")},
+                                [&](Connection& c, qint16 id) -> std::optional<QString> {
+                                    QString error;
+                                    if (!WriteScenarioTable(outFile, ReadObjectEntries(c, id), &error))
+                                        return error;
+                                    return std::nullopt;
+                                });
 }
 
 BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QString& outFile,
@@ -143,11 +124,10 @@ BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QStrin
 {
     if (const QString refusal = OutputTypeRefusal(kExportResults, outFile, {QStringLiteral(".xlsx")});
         !refusal.isEmpty())
-        return usage(refusal);
-    bool badPeople = false;
-    const std::optional<qint16> peopleCount = peopleOf(people, &badPeople);
-    if (badPeople)
-        return usage(kBadPeople);
+        return BatchUsage(refusal);
+    std::optional<qint16> peopleCount;
+    if (const std::optional<BatchReportOutcome> refused = ReadBatchPeople(people, &peopleCount))
+        return *refused;
     if (!ConnectForBatch())
         return {BatchReportDbFailed, BatchConnectFailure()};
     try {
@@ -160,7 +140,7 @@ BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QStrin
         if (!WriteResultsWorkbook(outFile, built.result, built.peopleValue, &error, built.bands))
             return {BatchReportWriteFailed, error};
     } catch (const DbError& e) {
-        return {BatchReportDbFailed, DbErrorText(e)};
+        return BatchDbFailure(e);
     }
     return {};
 }

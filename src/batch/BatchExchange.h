@@ -22,6 +22,16 @@ void AddBatchExchangeOptions(QCommandLineParser& parser);
 // With one of the exchange options: runs it, prints a failure on stderr and returns the exit code.
 std::optional<int> RunBatchExchangeIfRequested(const QCommandLineParser& parser);
 
+// The file, the object's name (at most 255 characters) and --people of an import (--import, --import-trees);
+// `option` names the command in the refusal of a missing file.
+struct BatchImportTarget {
+    QString name; // trimmed
+    std::optional<qint16> people;
+};
+std::optional<BatchReportOutcome> CheckBatchImport(const QString& option, const QString& file,
+                                                   const QString& objectName, const std::optional<QString>& people,
+                                                   BatchImportTarget* target);
+
 BatchReportOutcome RunBatchImport(const QString& file, const QString& objectName, const std::optional<QString>& people);
 BatchReportOutcome RunBatchScenarioExport(const QString& objectName, const QString& outFile);
 BatchReportOutcome RunBatchResultsExport(const QString& objectName, const QString& outFile,

@@ -42,6 +42,52 @@ bool Connect()
 
 } // namespace
 
+BatchReportOutcome BatchUsage(const QString& message)
+{
+    return {BatchReportUsage, message};
+}
+
+BatchReportOutcome BatchNoObject(const QString& objectName)
+{
+    return {BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(objectName)};
+}
+
+BatchReportOutcome BatchDbFailure(const DbError& e)
+{
+    return {BatchReportDbFailed, DbErrorText(e)};
+}
+
+std::optional<BatchReportOutcome> ReadBatchPeople(const std::optional<QString>& people, std::optional<qint16>* count)
+{
+    count->reset();
+    if (!people)
+        return std::nullopt;
+    *count = ParsePeopleCount(*people);
+    if (!*count)
+        return BatchUsage(QStringLiteral("Число людей в зоне риска должно быть целым числом от 0 до 32767!"));
+    return std::nullopt;
+}
+
+BatchReportOutcome RunBatchObjectExport(const QString& command, const QString& objectName, const QString& outFile,
+                                        const QStringList& types, const BatchObjectWriter& write)
+{
+    if (const QString refusal = OutputTypeRefusal(command, outFile, types); !refusal.isEmpty())
+        return BatchUsage(refusal);
+    if (!ConnectForBatch())
+        return {BatchReportDbFailed, BatchConnectFailure()};
+    try {
+        Connection c;
+        const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(objectName));
+        if (!id)
+            return BatchNoObject(objectName);
+        if (const std::optional<QString> failed = write(c, *id))
+            return {BatchReportWriteFailed, *failed};
+    } catch (const DbError& e) {
+        return BatchDbFailure(e);
+    }
+    return {};
+}
+
 bool ConnectForBatch()
 {
     return Connect();
@@ -116,7 +162,7 @@ BatchBuild BuildObjectForBatch(Connection& c, const QString& objectName, std::op
     b.uncertainty = uncertainty;
     const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(objectName));
     if (!id) {
-        b.failure = Failed(BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(objectName));
+        b.failure = BatchNoObject(objectName);
         return b;
     }
     b.objectId = *id;
@@ -164,12 +210,8 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
         !refusal.isEmpty())
         return Failed(BatchReportUsage, refusal);
     std::optional<qint16> peopleOverride;
-    if (request.people) {
-        peopleOverride = ParsePeopleCount(*request.people);
-        if (!peopleOverride)
-            return Failed(BatchReportUsage,
-                          QStringLiteral("Число людей в зоне риска должно быть целым числом от 0 до 32767!"));
-    }
+    if (const std::optional<BatchReportOutcome> refused = ReadBatchPeople(request.people, &peopleOverride))
+        return *refused;
     if (!Connect())
         return Failed(BatchReportDbFailed, BatchConnectFailure());
 
@@ -194,8 +236,7 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
 
         const std::optional<ReportObject> object = ReadReportObject(c, *id);
         if (!object)
-            return Failed(BatchReportNoObject,
-                          QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(request.objectName));
+            return BatchNoObject(request.objectName);
 
         WriteReportLog(c, QDateTime::currentDateTime());
         // The charts as a build sets them up in the results window.
@@ -206,7 +247,7 @@ BatchReportOutcome RunBatchReport(const BatchReportRequest& request)
         if (!saved)
             return Failed(BatchReportWriteFailed, error);
     } catch (const DbError& e) {
-        return Failed(BatchReportDbFailed, DbErrorText(e));
+        return BatchDbFailure(e);
     }
     return {};
 }

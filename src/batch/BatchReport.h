@@ -9,6 +9,8 @@
 #include "risk/Uncertainty.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 class QCommandLineParser;
@@ -36,6 +38,19 @@ struct BatchReportOutcome {
     int exitCode = BatchReportDone;
     QString message; // empty on success
 };
+
+// What the commands share: the outcomes of a wrong option (exit 1), an unknown object (2) and a database failure
+// (4, its cause in Russian first).
+BatchReportOutcome BatchUsage(const QString& message);
+BatchReportOutcome BatchNoObject(const QString& objectName);
+BatchReportOutcome BatchDbFailure(const DbError& e);
+// --people N: `count` stays empty without it; a refusal when it is not a whole number 0 … 32767.
+std::optional<BatchReportOutcome> ReadBatchPeople(const std::optional<QString>& people, std::optional<qint16>* count);
+// An object's table written to a file: the file's type checked first (`command` names the option in the refusal),
+// then the connection and the object; `write` gives the message of a failure to write (exit 5).
+using BatchObjectWriter = std::function<std::optional<QString>(Connection& c, qint16 objectId)>;
+BatchReportOutcome RunBatchObjectExport(const QString& command, const QString& objectName, const QString& outFile,
+                                        const QStringList& types, const BatchObjectWriter& write);
 
 // Call before the QApplication is made: a batch report (and the exchange commands and a batch comparison) runs on
 // the offscreen platform and needs no display, and Qt's warnings are not printed.

@@ -21,16 +21,6 @@ const QString kObject = QStringLiteral("object");
 const QString kOut = QStringLiteral("out");
 const QString kPeople = QStringLiteral("people");
 
-BatchReportOutcome usage(const QString& text)
-{
-    return {BatchReportUsage, text};
-}
-
-BatchReportOutcome dbFailed(const DbError& e)
-{
-    return {BatchReportDbFailed, DbErrorText(e)};
-}
-
 } // namespace
 
 void AddBatchTreeOptions(QCommandLineParser& parser)
@@ -54,13 +44,13 @@ std::optional<int> RunBatchTreesIfRequested(const QCommandLineParser& parser)
         others += parser.isSet(QString::fromLatin1(option)) ? 1 : 0;
     const auto people = parser.isSet(kPeople) ? std::optional<QString>(parser.value(kPeople)) : std::nullopt;
     if ((importing && exporting) || others > 0)
-        outcome = usage(QStringLiteral("Задайте одну команду: --import-trees или --export-trees (без --report, "
-                                       "--import, --export-scenarios, --export-results, --compare)."));
+        outcome = BatchUsage(QStringLiteral("Задайте одну команду: --import-trees или --export-trees (без --report, "
+                                            "--import, --export-scenarios, --export-results, --compare)."));
     else if (importing)
-        outcome = parser.isSet(kOut) ? usage(QStringLiteral("Параметр --out не нужен для --import-trees."))
+        outcome = parser.isSet(kOut) ? BatchUsage(QStringLiteral("Параметр --out не нужен для --import-trees."))
                                      : RunBatchTreeImport(parser.value(kImportTrees), parser.value(kObject), people);
     else if (people || parser.isSet(kObject))
-        outcome = usage(QStringLiteral("Для --export-trees нужны только имя объекта и --out ФАЙЛ."));
+        outcome = BatchUsage(QStringLiteral("Для --export-trees нужны только имя объекта и --out ФАЙЛ."));
     else
         outcome = RunBatchTreeExport(parser.value(kExportTrees), parser.value(kOut));
     if (!outcome.message.isEmpty())
@@ -71,19 +61,9 @@ std::optional<int> RunBatchTreesIfRequested(const QCommandLineParser& parser)
 BatchReportOutcome RunBatchTreeImport(const QString& file, const QString& objectName,
                                       const std::optional<QString>& people)
 {
-    const QString name = ObjectNameText(objectName);
-    if (file.isEmpty())
-        return usage(QStringLiteral("Не указан файл: --import-trees ФАЙЛ."));
-    if (name.isEmpty())
-        return usage(QStringLiteral("Не указано имя объекта: --object \"<имя объекта>\"."));
-    if (const std::optional<QString> tooLong = CheckObjectName(name))
-        return usage(*tooLong);
-    std::optional<qint16> peopleCount;
-    if (people) {
-        peopleCount = ParsePeopleCount(*people);
-        if (!peopleCount)
-            return usage(QStringLiteral("Число людей в зоне риска должно быть целым числом от 0 до 32767!"));
-    }
+    BatchImportTarget target;
+    if (std::optional<BatchReportOutcome> refused = CheckBatchImport(kImportTrees, file, objectName, people, &target))
+        return *refused;
     TreeImportPlan plan = PlanTreeImportFile(file);
     if (!plan.error.isEmpty())
         return {BatchImportRefused, file + QStringLiteral(": ") + plan.error};
@@ -96,7 +76,7 @@ BatchReportOutcome RunBatchTreeImport(const QString& file, const QString& object
         return RetryOnKeyTaken([&]() -> BatchReportOutcome {
             Transaction t(c);
             bool created = false;
-            const std::optional<qint16> id = FindOrAddObject(c, name, peopleCount.value_or(0), &created);
+            const std::optional<qint16> id = FindOrAddObject(c, target.name, target.people.value_or(0), &created);
             if (!id)
                 return {BatchReportDbFailed, QStringLiteral("В базе данных нет свободного номера объекта.")};
             CheckTreesAgainstObject(c, created ? 0 : *id, plan);
@@ -109,30 +89,20 @@ BatchReportOutcome RunBatchTreeImport(const QString& file, const QString& object
             return {};
         });
     } catch (const DbError& e) {
-        return dbFailed(e);
+        return BatchDbFailure(e);
     }
 }
 
 BatchReportOutcome RunBatchTreeExport(const QString& objectName, const QString& outFile)
 {
-    if (const QString refusal =
-            OutputTypeRefusal(kExportTrees, outFile, {QStringLiteral(".xlsx"), QStringLiteral(".csv")});
-        !refusal.isEmpty())
-        return usage(refusal);
-    if (!ConnectForBatch())
-        return {BatchReportDbFailed, BatchConnectFailure()};
-    try {
-        Connection c;
-        const std::optional<qint16> id = FindObjectByName(c, ObjectNameText(objectName));
-        if (!id)
-            return {BatchReportNoObject, QStringLiteral("Объект \"%1\" не найден в базе данных.").arg(objectName)};
-        QString error;
-        if (!WriteTreeTable(outFile, ReadEventTrees(c, *id), ReadObjectEntries(c, *id), &error))
-            return {BatchReportWriteFailed, outFile + QStringLiteral(": ") + error};
-    } catch (const DbError& e) {
-        return dbFailed(e);
-    }
-    return {};
+    return RunBatchObjectExport(
+        kExportTrees, objectName, outFile, {QStringLiteral(".xlsx"), QStringLiteral(".csv")},
+        [&](Connection& c, qint16 id) -> std::optional<QString> {
+            QString error;
+            if (!WriteTreeTable(outFile, ReadEventTrees(c, id), ReadObjectEntries(c, id), &error))
+                return outFile + QStringLiteral(": ") + error;
+            return std::nullopt;
+        });
 }
 
 } // namespace zarnel
