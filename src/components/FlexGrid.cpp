@@ -595,6 +595,41 @@ void FlexGrid::setColumnsFollowTexts(bool on)
         fitColumnsToTexts();
 }
 
+void FlexGrid::wrapLastColumn()
+{
+    if (m_lastColumnWraps)
+        return;
+    m_lastColumnWraps = true;
+    connect(this, &FlexGrid::ColumnsFitted, this, &FlexGrid::fitRowsToLastColumn);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == Cols() - 1)
+            fitRowsToLastColumn();
+    });
+    horizontalHeader()->setStretchLastSection(true);
+    fitRowsToLastColumn();
+}
+
+void FlexGrid::fitRowsToLastColumn()
+{
+    // A text longer than the column's width wraps onto more lines.
+    const int column = Cols() - 1;
+    if (column < 0)
+        return;
+    const QFontMetrics fm(font());
+    const int hMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int vMargin = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 1;
+    const int width = std::max(columnWidth(column) - 2 * hMargin, 1);
+    const int oneLine = verticalHeader()->defaultSectionSize();
+    for (int r = 1; r < Rows(); ++r) {
+        const QString text = TextMatrix(r, column);
+        const int height =
+            text.isEmpty()
+                ? oneLine
+                : fm.boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap, text).height() + 2 * vMargin;
+        verticalHeader()->resizeSection(r, std::max(oneLine, height));
+    }
+}
+
 void FlexGrid::resizeEvent(QResizeEvent* e)
 {
     QTableView::resizeEvent(e);

@@ -70,6 +70,9 @@ public:
     void fitColumnsToTexts();
     // Fits the columns again whenever the grid is resized.
     void setColumnsFollowTexts(bool on);
+    // The last column takes the width the others leave, and each row below the header is as high as the last
+    // column's text wrapped at that width (the reasons of an import's preview), however the columns change.
+    void wrapLastColumn();
 
     // Appends a row at the end; its column 0 receives text.
     void AddItem(const QString& text);
@@ -123,12 +126,14 @@ private:
     QSize textArea(int row, int col) const;
     QFont fontOfRow(int row) const;
     void invalidateHeaderFont() { m_headerFontValid = false; }
+    void fitRowsToLastColumn();
 
     FlexGridModel* m_model;
     QVector<int> m_setWidths; // twips, as the window set them: fitting starts from these
     int m_row = 0;
     int m_col = 0;
     bool m_followTexts = false;
+    bool m_lastColumnWraps = false;
     bool m_fitting = false;
     mutable bool m_headerFontValid = false;
     mutable QFont m_headerFont;

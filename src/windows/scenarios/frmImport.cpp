@@ -5,8 +5,6 @@
 #include "core/Shared.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -64,12 +62,7 @@ frmImport::frmImport()
     connect(Command2, &QPushButton::clicked, this, &frmImport::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmImport::Command3_Click);
     // Columns fitted to their texts leave the reasons the rest of the width, wrapped.
-    connect(Tabl_Import, &FlexGrid::ColumnsFitted, this, &frmImport::fitReasons);
-    Tabl_Import->horizontalHeader()->setStretchLastSection(true);
-    connect(Tabl_Import->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (column == Tabl_Import->Cols() - 1)
-            fitReasons();
-    });
+    Tabl_Import->wrapLastColumn();
     setWidthTwips(18000);
     setHeightTwips(7200);
 }
@@ -119,7 +112,6 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
     }
 
     Tabl_Import->fitColumnsToTexts();
-    fitReasons();
 
     const int refused = plan.refused();
     const int existing = plan.existing();
@@ -138,27 +130,6 @@ void frmImport::Preview(const ImportPlan& plan, const QString& source)
     Command1->setEnabled(refused == 0);
     Command3->setVisible(existing > 0 && refused == 0);
     Command2->setText(existing > 0 && refused == 0 ? QStringLiteral("отменить") : QStringLiteral("Отмена"));
-}
-
-void frmImport::fitReasons()
-{
-    // The reason column takes the room the dialog has; a reason longer than its width wraps onto more lines.
-    const int column = Tabl_Import->Cols() - 1;
-    if (column < 0)
-        return;
-    const QFontMetrics fm(Tabl_Import->font());
-    const int hMargin = Tabl_Import->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Tabl_Import) + 1;
-    const int vMargin = Tabl_Import->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, Tabl_Import) + 1;
-    const int width = std::max(Tabl_Import->columnWidth(column) - 2 * hMargin, 1);
-    const int oneLine = Tabl_Import->verticalHeader()->defaultSectionSize();
-    for (int r = 1; r < Tabl_Import->Rows(); ++r) {
-        const QString reason = Tabl_Import->TextMatrix(r, column);
-        const int height =
-            reason.isEmpty()
-                ? oneLine
-                : fm.boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap, reason).height() + 2 * vMargin;
-        Tabl_Import->verticalHeader()->resizeSection(r, std::max(oneLine, height));
-    }
 }
 
 void frmImport::store(bool replaceExisting)

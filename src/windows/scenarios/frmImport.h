@@ -34,7 +34,6 @@ public Q_SLOTS:
 
 private:
     void store(bool replaceExisting);
-    void fitReasons();
     ImportPlan m_plan;
 };
 

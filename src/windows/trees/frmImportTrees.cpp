@@ -32,6 +32,9 @@ frmImportTrees::frmImportTrees()
     Tabl_Import = new FlexGrid;
     Tabl_Import->setFixedCols(0);
     Tabl_Import->setSelectionByRow(true);
+    // Columns fitted to their texts leave the remarks the rest of the width, wrapped.
+    Tabl_Import->setColumnsFollowTexts(true);
+    Tabl_Import->wrapLastColumn();
     page->addWidget(Tabl_Import, 1);
     Label2 = new QLabel;
     Label2->setWordWrap(true);
@@ -99,6 +102,8 @@ void frmImportTrees::Preview(const TreeImportPlan& plan, const QString& source, 
             }
         }
     }
+
+    Tabl_Import->fitColumnsToTexts();
 
     const int refusedRows = int(
         std::count_if(plan.rows.begin(), plan.rows.end(), [](const TreeImportRow& r) { return !r.problem.isEmpty(); }));
