@@ -1,11 +1,9 @@
 #include "windows/scenarios/frmImport.h"
 
+#include "components/PreviewPage.h"
 #include "components/Services.h"
 #include "core/Formats.h"
 #include "core/Shared.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -36,33 +34,16 @@ QString frequencyCell(double risk, const QString& typed)
 frmImport::frmImport()
 {
     setWindowTitle(QStringLiteral("Импорт сценариев|Программа \"Зарнель\""));
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
-    auto* page = new QVBoxLayout(central);
-    Label1 = new QLabel;
-    Label1->setWordWrap(true);
-    page->addWidget(Label1);
-    Tabl_Import = new FlexGrid;
-    Tabl_Import->setFixedCols(0);
-    Tabl_Import->setSelectionByRow(true);
-    Tabl_Import->setColumnsFollowTexts(true);
-    page->addWidget(Tabl_Import, 1);
-    Label2 = new QLabel;
-    Label2->setWordWrap(true);
-    page->addWidget(Label2);
-    auto* buttons = new QHBoxLayout;
     Command1 = new QPushButton(QStringLiteral("Сохранить"));
     Command3 = new QPushButton(QStringLiteral("пропустить"));
     Command2 = new QPushButton(QStringLiteral("Отмена"));
-    buttons->addStretch();
-    for (QPushButton* b : {Command1, Command3, Command2})
-        buttons->addWidget(b);
-    page->addLayout(buttons);
+    const PreviewPage page = BuildPreviewPage(*this, {Command1, Command3, Command2});
+    Label1 = page.source;
+    Tabl_Import = page.rows;
+    Label2 = page.outcome;
     connect(Command1, &QPushButton::clicked, this, &frmImport::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmImport::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmImport::Command3_Click);
-    // Columns fitted to their texts leave the reasons the rest of the width, wrapped.
-    Tabl_Import->wrapLastColumn();
     setWidthTwips(18000);
     setHeightTwips(7200);
 }

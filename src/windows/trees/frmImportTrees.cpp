@@ -1,12 +1,11 @@
 #include "windows/trees/frmImportTrees.h"
 
+#include "components/PreviewPage.h"
 #include "components/Services.h"
 #include "core/Formats.h"
 #include "core/Shared.h"
 
-#include <QHBoxLayout>
 #include <QSet>
-#include <QVBoxLayout>
 
 #include <array>
 
@@ -23,30 +22,12 @@ const QColor kReplaced(0, 0, 192);
 frmImportTrees::frmImportTrees()
 {
     setWindowTitle(QStringLiteral("Импорт деревьев событий|Программа \"Зарнель\""));
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
-    auto* page = new QVBoxLayout(central);
-    Label1 = new QLabel;
-    Label1->setWordWrap(true);
-    page->addWidget(Label1);
-    Tabl_Import = new FlexGrid;
-    Tabl_Import->setFixedCols(0);
-    Tabl_Import->setSelectionByRow(true);
-    // Columns fitted to their texts leave the remarks the rest of the width, wrapped.
-    Tabl_Import->setColumnsFollowTexts(true);
-    Tabl_Import->wrapLastColumn();
-    page->addWidget(Tabl_Import, 1);
-    Label2 = new QLabel;
-    Label2->setWordWrap(true);
-    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    page->addWidget(Label2);
-    auto* buttons = new QHBoxLayout;
     Command1 = new QPushButton(QStringLiteral("Сохранить"));
     Command2 = new QPushButton(QStringLiteral("Отмена"));
-    buttons->addStretch();
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    page->addLayout(buttons);
+    const PreviewPage page = BuildPreviewPage(*this, {Command1, Command2});
+    Label1 = page.source;
+    Tabl_Import = page.rows;
+    Label2 = page.outcome;
     connect(Command1, &QPushButton::clicked, this, &frmImportTrees::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmImportTrees::Command2_Click);
     setSizeTwipsWithinScreen(18000, 8400);
