@@ -1,5 +1,7 @@
 #include "TestHome.h"
 
+#include "core/DataSourceFile.h"
+
 #include "core/Formats.h"
 #include "core/ProgramFolder.h"
 #include "core/Shared.h"
@@ -77,6 +79,17 @@ TestHome::TestHome()
     } else {
         zarnel::ConnectionString = zarnel::DefaultConnectionString();
     }
+}
+
+CommandHome::CommandHome()
+{
+    if (onServer())
+        zarnel::SetChosenDataSource(serverDataSource());
+}
+
+CommandHome::~CommandHome()
+{
+    zarnel::SetChosenDataSource({});
 }
 
 ObjectBuilder object(const QString& name, const QVariant& people)

@@ -21,6 +21,14 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A temporary home for the command line's forms, which connect as the program starts: on the test server they
+// connect as with --dsn. The choice is forgotten with the home.
+class CommandHome : public TestHome {
+public:
+    CommandHome();
+    ~CommandHome();
+};
+
 // object("Склад", 100).scenario("С1", 1e-4).kills(3).severe(2) ... writes rows at once.
 class ObjectBuilder {
 public:

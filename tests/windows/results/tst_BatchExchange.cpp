@@ -62,17 +62,13 @@ class tst_BatchExchange : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<testing::TestHome>();
-        // The commands connect as the program starts; on the server as with --dsn.
-        if (testing::onServer())
-            SetChosenDataSource(testing::serverDataSource());
+        m_home = std::make_unique<testing::CommandHome>();
         testing::object("Склад", 10).scenario("С1", 1e-3).kills(2);
     }
     void cleanup()
     {
         SetExecHook(nullptr);
         SetServerLogin({}, {});
-        SetChosenDataSource({});
         testing::resetWindows();
         m_home.reset();
     }
@@ -368,7 +364,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<testing::TestHome> m_home;
+    std::unique_ptr<testing::CommandHome> m_home;
 };
 
 QTEST_MAIN(tst_BatchExchange)

@@ -92,9 +92,7 @@ class tst_FullDisk : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<testing::TestHome>();
-        if (testing::onServer())
-            SetChosenDataSource(testing::serverDataSource());
+        m_home = std::make_unique<testing::CommandHome>();
         testing::object("Склад", 10).scenario("С1", 1e-3).kills(2).scenario("С2", 1e-4).kills(5);
         testing::object("Цех", 10).scenario("Ц1", 1e-3).kills(1);
         // Every table exists before the disk fills: the commands only read the database.
@@ -105,7 +103,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        SetChosenDataSource({});
         testing::resetWindows();
         m_home.reset();
     }
@@ -200,7 +197,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<testing::TestHome> m_home;
+    std::unique_ptr<testing::CommandHome> m_home;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

@@ -57,18 +57,12 @@ class tst_ImportProcesses : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<testing::TestHome>();
-        if (testing::onServer())
-            SetChosenDataSource(testing::serverDataSource());
+        m_home = std::make_unique<testing::CommandHome>();
         {
             Connection schema;
         } // the tables exist before the programs start
     }
-    void cleanup()
-    {
-        SetChosenDataSource({});
-        m_home.reset();
-    }
+    void cleanup() { m_home.reset(); }
 
     void fourImportsOfOneNewNameMakeOneObject()
     {
@@ -115,7 +109,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<testing::TestHome> m_home;
+    std::unique_ptr<testing::CommandHome> m_home;
 };
 
 QTEST_GUILESS_MAIN(tst_ImportProcesses)

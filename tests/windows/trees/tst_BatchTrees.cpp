@@ -42,19 +42,13 @@ class tst_BatchTrees : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        if (onServer())
-            SetChosenDataSource(serverDataSource());
+        m_home = std::make_unique<CommandHome>();
         ObjectBuilder tank = object(QStringLiteral("Резервуарный парк"), 50);
         tank.scenario(QStringLiteral("С1"), 1).kills(2).scenario(QStringLiteral("С2"), 1).scenario("С3", 1);
         Connection c;
         QVERIFY(SaveEventTree(c, tank.id(), exampleTree(1, 2, 3)).saved());
     }
-    void cleanup()
-    {
-        SetChosenDataSource({});
-        m_home.reset();
-    }
+    void cleanup() { m_home.reset(); }
 
     void importCreatesTheObject()
     {
@@ -165,7 +159,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<CommandHome> m_home;
 };
 
 QTEST_MAIN(tst_BatchTrees)
