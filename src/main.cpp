@@ -89,6 +89,10 @@ int main(int argc, char** argv)
         QStringLiteral("Сокращенные перечни сценариев в отчете этого запуска: в графе «не менее» сценарии со "
                        "значением строки и ссылка на строки больших значений."));
     parser.addOption(compactLists);
+    const QCommandLineOption noBands(
+        QStringLiteral("no-bands"),
+        QStringLiteral("Без полос неопределенности в отчете, рисунках, книге результатов и сравнении этого запуска."));
+    parser.addOption(noBands);
     zarnel::AddBatchReportOptions(parser);
     zarnel::AddBatchExchangeOptions(parser);
     zarnel::AddBatchCompareOptions(parser);
@@ -126,6 +130,8 @@ int main(int argc, char** argv)
         zarnel::SetManualCaptionNumbers(true, false); // for this run only
     if (parser.isSet(compactLists))
         zarnel::SetCompactScenarioLists(true, false);
+    if (parser.isSet(noBands))
+        zarnel::SetUncertaintyBands(false, false);
 
     // Before the scenario exchange, which takes --object for its own --import.
     if (const std::optional<int> exitCode = zarnel::RunBatchTreesIfRequested(parser))

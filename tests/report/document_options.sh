@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program's own --report with and without the document options of the command line:
 # --manual-captions: numbered captions by default, the placeholders for numbering by hand with the option;
-# --compact-lists: the at-least lists of the indicator tables in full by default, written short with the option.
-# Neither option outlives its run.
+# --compact-lists: the at-least lists of the indicator tables in full by default, written short with the option;
+# --no-bands: with an error factor above 1 the report has its band table and method sentence, without them with the
+# option. No option outlives its run.
 # usage: document_options.sh ZARNEL SEED_PROGRAM
 set -euo pipefail
 zarnel=$1 seed=$2
@@ -30,4 +31,16 @@ short=$(report short --compact-lists | flat)
 grep -q "и сценарии с n ≥ 3 (строки ниже)" <<<"$short" || { echo "no short list with --compact-lists"; exit 1; }
 grep -q "и сценарии с g ≥ " <<<"$short" || { echo "no short list of damage"; exit 1; }
 
-test ! -e "$home/zarnel.ini" || ! grep -qE "(manualCaptionNumbers|compactScenarioLists)=true" "$home/zarnel.ini"
+# C1 of the sample object with an error factor of 10, through the program's own import.
+printf 'Классификационный номер;Наименование;Частота, 1/год;Погибшие, чел.;Тяжело пораженные, чел.;Легко пораженные, чел.;Ущерб, млн руб.;Фактор ошибки\n' >"$home/ef.csv"
+printf 'С1;Разгерметизация железнодорожной цистерны, огненный шар;1,2E-05;12;18;25;45,5;10\n' >>"$home/ef.csv"
+QT_QPA_PLATFORM=offscreen "$zarnel" --home "$home" --import "$home/ef.csv" --object "$object"
+banded=$(report banded | flat)
+grep -q "Неопределенность частоты событий" <<<"$banded" || { echo "no band table with an error factor"; exit 1; }
+grep -q "латинского гиперкуба объемом 10000 с начальным числом 418" <<<"$banded" || { echo "no method sentence"; exit 1; }
+plain=$(report plain --no-bands | flat)
+! grep -q "Неопределенность частоты\|гиперкуба" <<<"$plain" || { echo "bands with --no-bands"; exit 1; }
+
+test ! -e "$home/zarnel.ini" ||
+    { ! grep -qE "(manualCaptionNumbers|compactScenarioLists)=true" "$home/zarnel.ini" &&
+      ! grep -qE "uncertaintyBands=false" "$home/zarnel.ini"; }
